@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Where the engine's sound goes: interleaved stereo 16-bit frames at 44.1 kHz.
+// Contract: Open first, once. Write, Flush and SetPaused are called from the engine's thread
+// only; SetVolume, GetVolume and PlayedFrames from any thread, and never wait on a server.
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  virtual bool Open(std::string& error) = 0;
+  virtual const char* Name() const = 0;
+  // Blocks until the frames are accepted (a real device paces the engine this way).
+  virtual bool Write(const std::int16_t* samples, std::size_t frames) = 0;
+  // Frames heard since the last Flush (written frames less the device's latency).
+  virtual std::int64_t PlayedFrames() = 0;
+  // Drops everything buffered at once (stop, pause and seek act immediately).
+  virtual void Flush() = 0;
+  virtual void SetPaused(bool paused) = 0;
+  // Per-channel volume words, 0..65535. A value the server did not change reads back as set.
+  virtual void SetVolume(std::uint16_t left, std::uint16_t right) = 0;
+  virtual void GetVolume(std::uint16_t& left, std::uint16_t& right) = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One entry of a disc's table of contents.
+struct CdTrackInfo {
+  int number = 0;       // as on the disc: the first track may be 4
+  int startSector = 0;  // logical sector of INDEX 01; sector 0 is MSF 00:02:00
+  bool audio = true;
+};
+
+struct CdToc {
+  std::vector<CdTrackInfo> tracks;  // in disc order
+  int leadOutSector = 0;            // one past the last sector of the last track
+};
+
+// A CD drive: a physical one or a disc image.
+// Contract: every method may be called from the UI thread while the playback engine's reader
+// thread is inside ReadAudio; implementations lock inside themselves. State queries are cheap
+// (they answer from what the drive last noticed and never spin up a disc for long).
+class CdDrive {
+ public:
+  static constexpr int kSectorBytes = 2352;
+  static constexpr int kFramesPerSector = 588;  // stereo 16-bit frames at 44.1 kHz
+  static constexpr int kSectorsPerSecond = 75;
+
+  virtual ~CdDrive() = default;
+
+  virtual bool DoorOpen() = 0;
+  virtual bool DiscPresent() = 0;
+  // False when there is no disc or its table cannot be read.
+  virtual bool ReadToc(CdToc& toc) = 0;
+  // Reads up to count sectors from sector on as interleaved left/right samples in host order
+  // (count * 1176 values). Returns the number of sectors read; fewer means an error or the end
+  // of the disc. Never reads outside the table of contents.
+  virtual int ReadAudio(int sector, int count, std::int16_t* out) = 0;
+  virtual bool Eject() = 0;
+  virtual bool CloseTray() = 0;
+  // For messages: the device path or the sheet's file name.
+  virtual std::string Describe() const = 0;
+};

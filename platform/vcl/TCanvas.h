@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+#include "platform/vcl/TColor.h"
+#include "platform/vcl/TRect.h"
+
+struct TPen {
+  TColor Color = clBlack;
+};
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+// Paints straight into one image that it does not own (a bitmap's, or a window's persistent
+// image). Every operation takes effect at once; OnChanged reports the area touched so that a
+// window can flush it before control returns to the event loop.
+class TCanvas {
+ public:
+  explicit TCanvas(QImage* target) : target_(target) {}
+
+  // Stretching nearest-neighbour copy with GDI's semantics: an empty source or destination
+  // draws nothing; a negative extent mirrors; a destination pixel whose source pixel lies
+  // outside the source image keeps its old value.
+  void CopyRect(const TRect& dest, const TCanvas* source, const TRect& sourceRect);
+  // GDI box semantics: right and bottom exclusive, one-pixel pen outline, brush fill.
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void FillRect(const TRect& r);
+  void TextOut(int x, int y, const QString& text);
+
+  TColor Pixel(int x, int y) const;
+  void SetPixel(int x, int y, TColor c);
+
+  QImage* Image() const { return target_; }
+
+  TPen Pen;
+  TBrush Brush;
+  std::function<void(const TRect&)> OnChanged;
+
+ private:
+  void changed(const TRect& r) const;
+  QImage* target_;
+};

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Velmora and runs it. Without --disc or --device it plays the built-in demo disc.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${VELMORA_BUILD_DIR:-$root/build}
+for a in "$@"; do
+  case "$a" in --disc|--disc=*|--device|--device=*|--help|--version) exec "$build/app/velmora" "$@";; esac
+done
+exec "$build/app/velmora" --disc "$build/resources/demo/demo.cue" "$@"

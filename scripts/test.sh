@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Velmora and runs every test headless (Qt's offscreen platform).
+#   scripts/test.sh              normal build
+#   VELMORA_SANITIZE=1 scripts/test.sh   with AddressSanitizer and UBSan (separate build folder)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" --test
+extra=()
+if [[ "${VELMORA_SANITIZE:-0}" == 1 ]]; then
+  export VELMORA_BUILD_DIR=${VELMORA_BUILD_DIR:-$root/build-asan}
+  extra+=(-DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF)
+fi
+if [[ "${VELMORA_FUZZ:-0}" == 1 ]]; then
+  extra+=(-DVELMORA_FUZZ=ON)
+fi
+"$root/scripts/build.sh" "${extra[@]}"
+build=${VELMORA_BUILD_DIR:-$root/build}
+export QT_QPA_PLATFORM=offscreen
+export VELMORA_SHARED_DIR=${VELMORA_SHARED_DIR:-$root/../shared}
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
