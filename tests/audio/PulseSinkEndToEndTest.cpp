@@ -3,10 +3,10 @@
 #include <pulse/volume.h>
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "platform/audio/OpenAudioSink.h"
@@ -50,11 +50,15 @@ std::vector<unsigned> ServerVolumes(std::uint32_t index) {
   if (at == std::string::npos) return {};
   const std::size_t line = out.find("Volume:", at);
   const std::string text = out.substr(line, out.find('\n', line) - line);
+  // "front-left: 32768 /  50% / ..., front-right: ...": the raw number after each ": ".
   std::vector<unsigned> values;
-  const std::regex raw(R"(: (\d+) /)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), raw); it != std::sregex_iterator();
-       ++it) {
-    values.push_back(static_cast<unsigned>(std::stoul((*it)[1])));
+  for (std::size_t at2 = text.find(": "); at2 != std::string::npos;
+       at2 = text.find(": ", at2 + 2)) {
+    std::size_t end = at2 + 2;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > at2 + 2 && text.compare(end, 2, " /") == 0) {
+      values.push_back(static_cast<unsigned>(std::stoul(text.substr(at2 + 2, end - at2 - 2))));
+    }
   }
   return values;
 }
