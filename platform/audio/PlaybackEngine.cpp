@@ -13,10 +13,10 @@
 
 namespace {
 
-// The least and most sectors read and written at a time (0.4 s and 1 s), so the thread wakes
-// only a few times a second.
+// The least and most sectors read and written at a time (0.4 s and 2 s), so the thread wakes
+// only a few times a second; a sink may ask for more at a time (WriteStepFrames).
 constexpr int kChunkSectors = 30;
-constexpr int kMaxSectors = 75;
+constexpr int kMaxSectors = 150;
 constexpr std::int64_t kSectorFrames = CdDrive::kFramesPerSector;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kRoomCallSlackMicros = 1000000;

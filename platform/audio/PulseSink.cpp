@@ -11,10 +11,11 @@ namespace {
 constexpr char kName[] = "Velmora";
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
-// Three seconds in all, of which the server keeps about one in its device buffer; it asks for
-// more in steps of 0.75 s, so it writes to us a little over once a second.
-constexpr double kLatencySeconds = 3.0;
-constexpr double kRequestSeconds = 0.75;
+// Four seconds in all, of which the server keeps about one in its device buffer; it asks for
+// more in steps of a second, so both sides wake about once a second (as the server's own
+// player does). Flushing drops all of it at once, so nothing waits on this depth.
+constexpr double kLatencySeconds = 4.0;
+constexpr double kRequestSeconds = 1.0;
 // How old the stream's timing may get before a refresh is asked for.
 constexpr pa_usec_t kTimingRefreshUsec = 5000000;
 

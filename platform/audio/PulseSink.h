@@ -12,11 +12,11 @@
 // Output to the sound server (PulseAudio, or PipeWire's PulseAudio service) through one
 // playback stream named "Velmora", driven by libpulse's threaded main loop.
 //
-// The stream keeps about three seconds queued (two here, one in the server's device buffer),
-// so neither it nor the engine wakes more than about once a second. Room is what the server
-// asks for; the position comes from the stream's interpolated timing
-// (written frames less the latency), read without waiting on the server. Flush drops the
-// server-side buffer, so stop, pause and seek are heard at once.
+// The stream keeps about four seconds queued (three in the stream, one in the server's device
+// buffer), so neither it nor the engine wakes more than about once a second. Room is what the
+// server asks for; the position comes from the stream's interpolated timing (written frames less
+// the latency), read without waiting on the server. Flush drops the server-side buffer, so stop,
+// pause and seek are heard at once.
 //
 // The volume is the stream's own (the sink-input volume the system mixer shows): SetVolume
 // sends it per channel, GetVolume answers from a copy kept up to date by a subscription to
