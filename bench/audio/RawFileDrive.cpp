@@ -29,7 +29,7 @@ int RawFileDrive::ReadAudio(int sector, int count, std::int16_t* out) {
   if (!Ok() || sector < 0 || count <= 0 || sector >= sectors_) return 0;
   const int n = std::min(count, sectors_ - sector);
   const ssize_t want = static_cast<ssize_t>(n) * kSectorBytes;
-  const ssize_t got = ::pread(fd_, out, static_cast<std::size_t>(want),
-                              static_cast<off_t>(sector) * kSectorBytes);
+  const ssize_t got =
+      ::pread(fd_, out, static_cast<std::size_t>(want), static_cast<off_t>(sector) * kSectorBytes);
   return got <= 0 ? 0 : static_cast<int>(got / kSectorBytes);
 }

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/audio/RawFileDrive.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/OpenAudioSink.h"
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/audio/SystemClock.h"
-#include "bench/audio/RawFileDrive.h"
 #include "tests/audio/FakeCdDrive.h"
 
 namespace {

@@ -94,6 +94,7 @@ std::size_t AlsaSink::WritableFrames() {
 bool AlsaSink::Write(const std::int16_t* samples, std::size_t frames) {
   std::lock_guard lock(mutex_);
   if (!pcm_ || broken_) return false;
+  if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP) snd_pcm_prepare(pcm_);  // after a drain
   scratch_.assign(samples, samples + 2 * frames);
   gain_.Apply(scratch_.data(), frames);
   std::size_t done = 0;
@@ -120,6 +121,7 @@ bool AlsaSink::Write(const std::int16_t* samples, std::size_t frames) {
 std::int64_t AlsaSink::PlayedFrames() {
   std::lock_guard lock(mutex_);
   if (!pcm_ || broken_) return written_;
+  if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP) return lastPlayed_ = written_;  // drained
   snd_pcm_sframes_t delay = 0;
   if (snd_pcm_delay(pcm_, &delay) == 0) {
     const std::int64_t played = std::clamp<std::int64_t>(written_ - delay, 0, written_);
@@ -153,7 +155,9 @@ void AlsaSink::GetVolume(std::uint16_t& left, std::uint16_t& right) {
 
 void AlsaSink::EndOfData() {
   std::lock_guard lock(mutex_);
-  if (pcm_ && !broken_ && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && written_ > 0) {
-    snd_pcm_start(pcm_);
-  }
+  if (!pcm_ || broken_ || written_ == 0) return;
+  // Draining plays what is queued even below the start threshold (and through plugins that
+  // keep their own start buffer); on a non-blocking device it returns at once.
+  const snd_pcm_state_t state = snd_pcm_state(pcm_);
+  if (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_PREPARED) snd_pcm_drain(pcm_);
 }

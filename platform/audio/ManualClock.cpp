@@ -41,3 +41,8 @@ void ManualClock::Advance(std::int64_t micros) {
     changed_.notify_all();
   }
 }
+
+void ManualClock::WaitForSleeper() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return everSlept_ && QuietLocked(); });
+}

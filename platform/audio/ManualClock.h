@@ -24,6 +24,8 @@ class ManualClock : public Clock {
   void Advance(std::int64_t micros);
   // Lets the sleeper act on commands already posted, without moving the time.
   void Settle() { Advance(0); }
+  // Waits until a thread has gone to sleep on this clock and is idle there.
+  void WaitForSleeper();
 
  private:
   bool QuietLocked() const;

@@ -271,7 +271,7 @@ TEST(PlaybackEngineReadErrors, ReadingPastTheLeadOutStopsAtTheLeadOut) {
   EXPECT_TRUE(engine.ReadFailed());
 }
 
-TEST(PlaybackEngineSink, WriteFailureStopsWithoutBlaming_the_disc) {
+TEST(PlaybackEngineSink, WriteFailureStopsWithoutBlamingTheDisc) {
   FakeCdDrive drive({0}, 450);
   ManualClock clock;
   auto owned = std::make_unique<CaptureSink>(clock);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/audio/AlsaSink.h"
 #include "platform/audio/OpenAudioSink.h"
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/audio/PulseSink.h"
@@ -192,6 +193,25 @@ TEST_F(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
   for (std::size_t i = 2 * parts[0].at + expected.size(); i < recorded.size(); ++i) {
     ASSERT_EQ(recorded[i], 0) << "extra sound at sample " << i;
   }
+}
+
+// The ALSA sink, through ALSA's own plugin for the sound server (skipped without the plugin).
+TEST_F(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
+  auto owned = std::make_unique<AlsaSink>("pulse");
+  std::string error;
+  if (!owned->Open(error)) GTEST_SKIP() << "no ALSA device \"pulse\": " << error;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(10));
+  FakeCdDrive drive({0, 40}, 200);
+  SystemClock clock;
+  PlaybackEngine engine(drive, std::move(owned), clock);
+  ASSERT_TRUE(engine.Play(10, 85));
+  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+  EXPECT_EQ(engine.Position(), 85);
+  const std::vector<std::int16_t> recorded = StopRecording();
+  const std::vector<Stretch> parts = Stretches(recorded, 10 * kSector, 85 * kSector);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_LT(parts[0].firstFrame, 10 * kSector + 44100 / 20);
+  EXPECT_EQ(parts[0].firstFrame + parts[0].frames, 85 * kSector);
 }
 
 TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
