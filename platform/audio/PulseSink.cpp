@@ -191,14 +191,20 @@ bool PulseSink::Open(std::string& error) {
 
 void PulseSink::OnContextState(pa_context* context, void* self) {
   auto* sink = static_cast<PulseSink*>(self);
-  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) sink->broken_ = true;
+  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) sink->MarkBroken();
   pa_threaded_mainloop_signal(sink->loop_, 0);
 }
 
 void PulseSink::OnStreamState(pa_stream* stream, void* self) {
   auto* sink = static_cast<PulseSink*>(self);
-  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) sink->broken_ = true;
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) sink->MarkBroken();
   pa_threaded_mainloop_signal(sink->loop_, 0);
+}
+
+void PulseSink::MarkBroken() {
+  broken_ = true;
+  // The engine learns it on its next write; wake it for that rather than let it sleep on.
+  if (roomCallback_) roomCallback_();
 }
 
 void PulseSink::OnUnderflow(pa_stream*, void* self) {

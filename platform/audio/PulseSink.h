@@ -52,6 +52,7 @@ class PulseSink : public AudioSink {
   struct Waiter;
 
   bool Broken() const { return broken_.load(); }
+  void MarkBroken();
   bool WaitLocked(bool (*done)(PulseSink&), int timeoutMs);
   bool WaitForOperationLocked(pa_operation* op, int timeoutMs);
   std::int64_t PlayedLocked();

@@ -118,3 +118,8 @@ void PrivatePulseServer::Finish(pid_t pid, int signal) {
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
 }
+
+void PrivatePulseServer::Kill() {
+  Finish(server_, SIGKILL);
+  server_ = -1;
+}

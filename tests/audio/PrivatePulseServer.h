@@ -20,6 +20,8 @@ class PrivatePulseServer {
   // False (with the reason) when pulseaudio is not installed or does not come up.
   bool Start(std::string& why);
   const std::string& Dir() const { return dir_; }
+  // Kills the server now (the folder stays until destruction).
+  void Kill();
 
   // Runs a command with the server's environment; returns its output, and the exit status.
   static std::string Run(const std::string& command, int* status = nullptr);

@@ -278,6 +278,29 @@ TEST_F(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
       << std::hex << got << " != " << mixer;
 }
 
+TEST_F(PulseEndToEnd, AServerThatDiesMidPlayStopsPlaybackCleanly) {
+  std::string warning;
+  FakeCdDrive drive({0}, 750);
+  SystemClock clock;
+  PlaybackEngine engine(drive, OpenAudioSink("pulse", warning), clock);
+  ASSERT_STREQ(engine.Sink().Name(), "pulse") << warning;
+  SinkAuxDevices aux(engine.Sink());
+  ASSERT_TRUE(engine.Play(0, 750));
+  std::this_thread::sleep_for(300ms);
+  server_.Kill();
+  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+  EXPECT_FALSE(engine.ReadFailed());
+  EXPECT_LT(engine.Position(), 750);
+  // The volume still answers (from what was last known) and setting it does no harm.
+  std::uint32_t volume = 0;
+  EXPECT_EQ(aux.SetVolume(0, 0x40004000u), MMSYSERR_NOERROR);
+  EXPECT_EQ(aux.GetVolume(0, &volume), MMSYSERR_NOERROR);
+  EXPECT_EQ(volume, 0x40004000u);
+  // Playing again on the dead stream stops at once instead of hanging.
+  ASSERT_TRUE(engine.Play(0, 750));
+  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 5s));
+}
+
 TEST(PulseUnavailable, NoServerMeansTheNullSinkAndOneWarning) {
   ::setenv("PULSE_SERVER", "unix:/nonexistent/velmora/native", 1);
   std::string warning;
