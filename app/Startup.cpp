@@ -1,0 +1,51 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <exception>
+
+#include "app/PlayerServices.h"
+#include "app/TForm1.h"
+#include "platform/vcl/TApplication.h"
+#include "windows/TForm2.h"
+#include "windows/THelpAbout.h"
+#include "windows/TPlayListForm.h"
+
+std::function<void(const char*)> Startup::CreateFormHook;
+
+int Startup::Run(const std::function<int()>& messageLoop) {
+  try {
+    // Initialize: the application object exists already (main made it before any window).
+    Application->Title = QStringLiteral("Velmora");
+    const QString mainIcon = QStringLiteral(":/icons/MAINICON.png");
+    if (QFile::exists(mainIcon)) QApplication::setWindowIcon(QIcon(mainIcon));
+
+    CreateForm(Form1, "TForm1");
+    Application->SetMainForm(Form1);
+    CreateForm(Form2, "TForm2");
+    CreateForm(PlayListForm, "TPlayListForm");
+    CreateForm(HelpAbout, "THelpAbout");
+    // There is no application window of our own to hide: the main window itself carries
+    // no taskbar button (it asks for that whenever it is shown).
+
+    Form1->Show();  // the form data marks the main window visible
+    if (messageLoop) messageLoop();
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  }
+  DestroyForms();
+  return 0;
+}
+
+void Startup::DestroyForms() {
+  delete HelpAbout;
+  HelpAbout = nullptr;
+  delete PlayListForm;
+  PlayListForm = nullptr;
+  delete Form2;
+  Form2 = nullptr;
+  if (Application && Application->MainForm() == Form1) Application->SetMainForm(nullptr);
+  delete Form1;
+  Form1 = nullptr;
+}
