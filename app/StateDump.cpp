@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
+#include <ctime>
 
 #include "app/TForm1.h"
 #include "cd/TAudioCD.h"
@@ -28,4 +29,18 @@ void StateDump::Write(const TForm1& form) {
   if (!f.open(QIODevice::WriteOnly)) return;
   f.write(line);
   f.commit();
+}
+
+void StateDump::MarkFirstPaint() {
+  static bool marked = false;
+  if (marked) return;
+  marked = true;
+  const QByteArray path = qgetenv("VELMORA_FIRST_PAINT_FILE");
+  if (path.isEmpty()) return;
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  QFile f(QString::fromLocal8Bit(path));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(QByteArray::number(static_cast<qlonglong>(ts.tv_sec)) + "." +
+          QByteArray::number(static_cast<qlonglong>(ts.tv_nsec)).rightJustified(9, '0') + "\n");
 }

@@ -8,4 +8,7 @@ class TForm1;
 class StateDump {
  public:
   static void Write(const TForm1& form);
+  // Writes the wall-clock time (seconds.nanoseconds) to VELMORA_FIRST_PAINT_FILE, once: the
+  // start-up benchmark measures exec to first paint with it.
+  static void MarkFirstPaint();
 };

@@ -668,6 +668,7 @@ void TForm1::playListReleased() {
 void TForm1::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.drawImage(event->rect(), surface_, event->rect());
+  StateDump::MarkFirstPaint();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
