@@ -177,11 +177,11 @@ QImage EmblemArt::Icon(const QString& name, int size) {
     p.setPen(Qt::NoPen);
     playSymbol(p, s);
   } else if (name == "PAUSICON") {
-    badge(p, s, QColor(255, 200, 70), QColor(196, 112, 8));
+    badge(p, s, QColor(255, 216, 72), QColor(214, 142, 0));
     p.setPen(Qt::NoPen);
     pauseSymbol(p, s);
   } else {
-    badge(p, s, QColor(240, 96, 90), QColor(150, 18, 26));
+    badge(p, s, QColor(232, 64, 70), QColor(132, 8, 22));
     p.setPen(Qt::NoPen);
     stopSymbol(p, s);
   }

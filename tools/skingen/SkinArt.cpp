@@ -255,9 +255,11 @@ void knob(QImage& image, double cx, double cy) {
     g.setColorAt(1, QColor(G(darkLevel)));
     return QBrush(g);
   };
-  disc(20.6, QBrush(QColor(G(3))));
-  disc(19.6, linear(19.6, 36, 7));
-  disc(18.4, linear(18.4, 11, 6));
+  // Only a hairline of rim lies beyond the dot's reach (18.8 pixels out), so the rim's
+  // highlight never meets the dot.
+  disc(20.6, QBrush(QColor(G(2))));
+  disc(20.0, linear(20.0, 34, 6));
+  disc(19.3, linear(19.3, 10, 4));
   disc(11.6, QBrush(QColor(G(4))));
   disc(10.8, linear(10.8, 31, 12));
   // Fine machined rings on the cap.
