@@ -75,13 +75,18 @@ void SkinBitmapSet::LoadBuiltInSkin() {
 }
 
 void SkinBitmapSet::LoadSkinDirectory(const QString& folder) {
-  // One listing serves all ten look-ups. Only plain files (and links to them) count: a
-  // sub-folder, a dangling link or a FIFO named main.bmp is not a skin file, and opening a
-  // FIFO would block.
-  const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::NoSort);
+  // The full name is folder + file name with nothing in between, so the folder in which the
+  // names are looked up is the part of that text up to its last separator. One listing
+  // serves all ten look-ups. Only plain files (and links to them) count: a sub-folder, a
+  // dangling link or a FIFO named main.bmp is not a skin file, and opening a FIFO would block.
+  const qsizetype cut = folder.lastIndexOf(QLatin1Char('/')) + 1;
+  const QString directory = folder.left(cut);
+  const QString prefix = folder.mid(cut);
+  const QStringList entries =
+      QDir(directory.isEmpty() ? QStringLiteral(".") : directory).entryList(QDir::Files);
   for (const SlotSource& s : kSlots) {
-    const QString found = FindFile(entries, QString::fromLatin1(s.file));
+    const QString found = FindFile(entries, prefix + QLatin1String(s.file));
     if (found.isNull()) continue;
-    (this->*s.slot).LoadFromFile(folder + found);
+    (this->*s.slot).LoadFromFile(directory + found);
   }
 }

@@ -15,7 +15,8 @@ struct SkinBitmapSet {
   // 40 x 40 knob image for the volume slot out of MAIN (227, 69, 267, 109). Raises Exception
   // when a resource is missing.
   void LoadBuiltInSkin();
-  // folder ends with a separator; each full name is folder + file name. The ten files in slot
+  // folder ends with a separator; each full name is folder + file name, looked up in the
+  // folder that this text names up to its last '/'. The ten files in slot
   // order, names matched without regard to letter case; a missing file keeps the slot's image.
   // The first file that exists but cannot be read raises Exception; slots loaded before it
   // keep their new images, the later ones their old.
@@ -23,7 +24,7 @@ struct SkinBitmapSet {
 
   // The ten file names in slot order, "cbuttons.bmp" ... "volume.bmp".
   static const char* const* FileNames();
-  // The entry of a folder listing that stands for wanted (a lower-case file name), or a null
+  // The entry of a folder listing that stands for wanted (a file name), or a null
   // string. Letter case is ignored for ASCII letters only. When several entries differ only
   // in letter case, the rule is fixed: the entry spelt exactly as wanted if there is one,
   // otherwise the one that sorts first by code unit (QString::compare, case-sensitive), so
