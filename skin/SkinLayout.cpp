@@ -14,21 +14,13 @@ using Field = std::unique_ptr<W> SkinWidgets::*;
 using AnyField =
     std::variant<Field<TArea>, Field<TAreaX>, Field<TText>, Field<TNumber>, Field<TSlideArea>>;
 
-// The cell setters of the five classes, named as the rows of the layout tables use them.
-enum class Cell {
-  Normal,
-  Pressed,
-  Off,
-  OffPressed,
-  On,
-  OnPressed,
-  Background,
-  Slider,
-  SliderPressed
-};
+// A cell setter of one of the three classes that have cells.
+template <class W>
+using Setter = void (W::*)(TRect);
+using AnySetter = std::variant<Setter<TArea>, Setter<TAreaX>, Setter<TSlideArea>>;
 
 struct CellStep {
-  Cell setter;
+  AnySetter setter;
   TRect cell;
 };
 
@@ -48,17 +40,17 @@ using W = SkinWidgets;
 using B = SkinBitmapSet;
 
 constexpr WidgetRow Area(Field<TArea> f, Slot s, TRect dest, TRect normal, TRect pressed) {
-  return {f, s, dest, {{{Cell::Normal, normal}, {Cell::Pressed, pressed}}}, 2};
+  return {f, s, dest, {{{&TArea::SetNormalCell, normal}, {&TArea::SetPressedCell, pressed}}}, 2};
 }
 constexpr WidgetRow AreaX(Field<TAreaX> f, Slot s, TRect dest, TRect off, TRect offPressed,
                           TRect on, TRect onPressed) {
   return {f,
           s,
           dest,
-          {{{Cell::Off, off},
-            {Cell::OffPressed, offPressed},
-            {Cell::On, on},
-            {Cell::OnPressed, onPressed}}},
+          {{{&TAreaX::SetOffCell, off},
+            {&TAreaX::SetOffPressedCell, offPressed},
+            {&TAreaX::SetOnCell, on},
+            {&TAreaX::SetOnPressedCell, onPressed}}},
           4};
 }
 
@@ -106,16 +98,16 @@ constexpr WidgetRow kRepeatBuiltIn =
 constexpr WidgetRow kPositionBuiltIn{&W::positionBar,
                                      &B::posbar,
                                      {16, 72, 181, 82},
-                                     {{{Cell::Background, {0, 0, 165, 9}},
-                                       {Cell::Slider, {165, 0, 185, 9}},
-                                       {Cell::SliderPressed, {185, 0, 204, 9}}}},
+                                     {{{&TSlideArea::SetBackgroundCell, {0, 0, 165, 9}},
+                                       {&TSlideArea::SetSliderCell, {165, 0, 185, 9}},
+                                       {&TSlideArea::SetSliderPressedCell, {185, 0, 204, 9}}}},
                                      3};
 constexpr WidgetRow kVolumeBuiltIn{&W::volumeKnob,
                                    &B::volume,
                                    {227, 69, 267, 109},
-                                   {{{Cell::Background, {0, 0, 40, 40}},
-                                     {Cell::Slider, {0, 0, 40, 40}},
-                                     {Cell::SliderPressed, {0, 0, 40, 40}}}},
+                                   {{{&TSlideArea::SetBackgroundCell, {0, 0, 40, 40}},
+                                     {&TSlideArea::SetSliderCell, {0, 0, 40, 40}},
+                                     {&TSlideArea::SetSliderPressedCell, {0, 0, 40, 40}}}},
                                    3,
                                    true};
 constexpr WidgetRow kPlayListBuiltIn =
@@ -131,90 +123,45 @@ constexpr WidgetRow kRepeatSkin =
 constexpr WidgetRow kPositionSkin{&W::positionBar,
                                   &B::posbar,
                                   {16, 72, 264, 82},
-                                  {{{Cell::Slider, {247, 0, 277, 9}},
-                                    {Cell::SliderPressed, {277, 0, 307, 9}},
-                                    {Cell::Background, {0, 0, 247, 9}}}},
+                                  {{{&TSlideArea::SetSliderCell, {247, 0, 277, 9}},
+                                    {&TSlideArea::SetSliderPressedCell, {277, 0, 307, 9}},
+                                    {&TSlideArea::SetBackgroundCell, {0, 0, 247, 9}}}},
                                   3};
 constexpr WidgetRow kVolumeSkin{&W::volumeKnob,
                                 &B::volume,
                                 {107, 57, 175, 69},
-                                {{{Cell::Slider, {15, 422, 30, 433}},
-                                  {Cell::SliderPressed, {0, 422, 15, 433}},
-                                  {Cell::Background, {0, 0, 68, 13}}}},
+                                {{{&TSlideArea::SetSliderCell, {15, 422, 30, 433}},
+                                  {&TSlideArea::SetSliderPressedCell, {0, 422, 15, 433}},
+                                  {&TSlideArea::SetBackgroundCell, {0, 0, 68, 13}}}},
                                 3};
 constexpr WidgetRow kPlayListSkin =
     Area(&W::playListButton, &B::shufrep, {242, 58, 265, 70}, {23, 73, 46, 85}, {69, 73, 92, 85});
 
 // Creation order, the same for both layouts.
-constexpr std::array<WidgetRow, 23> kBuiltInLayout{kClose,
-                                                   kShade,
-                                                   kMinimize,
-                                                   kPrev,
-                                                   kPlay,
-                                                   kPause,
-                                                   kStop,
-                                                   kNext,
-                                                   kEject,
-                                                   kShuffleBuiltIn,
-                                                   kRepeatBuiltIn,
-                                                   kStereo,
-                                                   kMono,
-                                                   kTitleBar,
-                                                   kPlayStatus,
-                                                   kTrackTitle,
-                                                   kMinutes,
-                                                   kSeconds,
-                                                   kPositionBuiltIn,
-                                                   kVolumeBuiltIn,
-                                                   kPlayListBuiltIn,
-                                                   kKhz,
-                                                   kKbps};
+// clang-format off
+constexpr std::array<WidgetRow, 23> kBuiltInLayout{
+    kClose, kShade, kMinimize,
+    kPrev, kPlay, kPause, kStop, kNext, kEject,
+    kShuffleBuiltIn, kRepeatBuiltIn,
+    kStereo, kMono,
+    kTitleBar,
+    kPlayStatus,
+    kTrackTitle, kMinutes, kSeconds,
+    kPositionBuiltIn, kVolumeBuiltIn,
+    kPlayListBuiltIn,
+    kKhz, kKbps};
 constexpr std::array<WidgetRow, 23> kSkinDirectoryLayout{
-    kClose,        kShade,      kMinimize,     kPrev,        kPlay,       kPause,
-    kStop,         kNext,       kEject,        kShuffleSkin, kRepeatSkin, kStereo,
-    kMono,         kTitleBar,   kPlayStatus,   kTrackTitle,  kMinutes,    kSeconds,
-    kPositionSkin, kVolumeSkin, kPlayListSkin, kKhz,         kKbps};
-
-// Setters by class; a step naming another class's setter cannot occur in the tables.
-void Apply(TArea& w, const CellStep& s) {
-  if (s.setter == Cell::Normal) w.SetNormalCell(s.cell);
-  if (s.setter == Cell::Pressed) w.SetPressedCell(s.cell);
-}
-void Apply(TAreaX& w, const CellStep& s) {
-  switch (s.setter) {
-    case Cell::Off:
-      w.SetOffCell(s.cell);
-      break;
-    case Cell::OffPressed:
-      w.SetOffPressedCell(s.cell);
-      break;
-    case Cell::On:
-      w.SetOnCell(s.cell);
-      break;
-    case Cell::OnPressed:
-      w.SetOnPressedCell(s.cell);
-      break;
-    default:
-      break;
-  }
-}
-void Apply(TSlideArea& w, const CellStep& s) {
-  switch (s.setter) {
-    case Cell::Background:
-      w.SetBackgroundCell(s.cell);
-      break;
-    case Cell::Slider:
-      w.SetSliderCell(s.cell);
-      break;
-    case Cell::SliderPressed:
-      w.SetSliderPressedCell(s.cell);
-      break;
-    default:
-      break;
-  }
-}
-void Apply(TText&, const CellStep&) {}
-void Apply(TNumber&, const CellStep&) {}
+    kClose, kShade, kMinimize,
+    kPrev, kPlay, kPause, kStop, kNext, kEject,
+    kShuffleSkin, kRepeatSkin,
+    kStereo, kMono,
+    kTitleBar,
+    kPlayStatus,
+    kTrackTitle, kMinutes, kSeconds,
+    kPositionSkin, kVolumeSkin,
+    kPlayListSkin,
+    kKhz, kKbps};
+// clang-format on
 
 void Build(const std::array<WidgetRow, 23>& rows, SkinWidgets& widgets, SkinBitmapSet& bitmaps,
            TCanvas* canvas, const std::function<void()>& syncToggles) {
@@ -223,7 +170,11 @@ void Build(const std::array<WidgetRow, 23>& rows, SkinWidgets& widgets, SkinBitm
         [&](auto field) {
           using Widget = typename std::remove_reference_t<decltype(widgets.*field)>::element_type;
           auto widget = std::make_unique<Widget>(row.dest, &(bitmaps.*row.slot));
-          for (int i = 0; i < row.cellCount; ++i) Apply(*widget, row.cells[i]);
+          if constexpr (!std::is_same_v<Widget, TText> && !std::is_same_v<Widget, TNumber>) {
+            for (int i = 0; i < row.cellCount; ++i)
+              if (auto* set = std::get_if<Setter<Widget>>(&row.cells[i].setter))
+                ((*widget).*(*set))(row.cells[i].cell);
+          }
           if constexpr (std::is_same_v<Widget, TSlideArea>) {
             if (row.knob) widget->SetKnobMode(true);
           }

@@ -61,6 +61,13 @@ TEST_F(AreaXFixture, StateTableOfEveryOperation) {
     }
 }
 
+TEST_F(AreaXFixture, SettersPaintNothing) {
+  widget.SetOnCell(kOff);
+  EXPECT_EQ(widget.onCell, kOff);
+  EXPECT_EQ(widget.state, 0);
+  EXPECT_TRUE(Untouched(window, TRect(0, 0, 275, 116)));
+}
+
 TEST_F(AreaXFixture, PressIfHitReportsTheHit) {
   struct Case {
     int x, y;
