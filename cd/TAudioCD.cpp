@@ -346,8 +346,19 @@ void TAudioCD::Poll(TObject* sender) {
   // A failed play inside a poll opens its box, whose loop keeps this timer going; the nested
   // tick would fail the same way and stack box on box. It returns at once instead.
   if (polling_) return;
-  polling_ = true;
+  {
+    // Cleared however the poll's body is left, so one escaping error cannot end all polls.
+    struct Running {
+      bool& flag;
+      ~Running() { flag = false; }
+    } running{polling_};
+    polling_ = true;
+    PollBody();
+  }
+  if (OnChange) OnChange(pollTimer.get());
+}
 
+void TAudioCD::PollBody() {
   if (!QueryWord("status cdaudio media present", "TRUE")) {
     if (mediaPresent) {
       ForgetDisc();
@@ -385,9 +396,6 @@ void TAudioCD::Poll(TObject* sender) {
       }
     }
   }
-
-  polling_ = false;
-  if (OnChange) OnChange(pollTimer.get());
 }
 
 void TAudioCD::SetVolume(std::uint16_t value) {

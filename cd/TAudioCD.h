@@ -72,6 +72,8 @@ class TAudioCD {
   void ForgetDisc();
   // The selected-only walk of the poll from track n, the track the drive moved into.
   void WalkSelected(int n);
+  // Steps 1 to 5 of a poll: the drive's state and the play rules, without OnChange.
+  void PollBody();
 
   Mci& mci_;
   AuxDevices& aux_;

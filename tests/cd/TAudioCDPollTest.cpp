@@ -1,5 +1,6 @@
 // The poll: disc arrival and removal, the disc table, and the play rules at track and disc ends.
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -601,6 +602,15 @@ TEST_F(PollTest, NoPollRunsInsideAnEarlierPollsErrorBox) {
   Poll();
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(counter.calls, 2);
+}
+
+TEST_F(PollTest, AnErrorEscapingAPollDoesNotEndThePolls) {
+  Make();
+  mci.onCommand = [](const std::string&) { throw std::runtime_error("device gone"); };
+  EXPECT_THROW(Poll(), std::runtime_error);
+  mci.onCommand = nullptr;
+  mci.Expect("status cdaudio media present", "false");
+  Poll();
 }
 
 TEST_F(PollTest, DiscRemovedWhileACommandsErrorBoxIsOpen) {
