@@ -8,6 +8,7 @@
 #include "app/PlayerServices.h"
 #include "app/TForm1.h"
 #include "platform/vcl/TApplication.h"
+#include "resources/VelmoraResources.h"
 #include "windows/TForm2.h"
 #include "windows/THelpAbout.h"
 #include "windows/TPlayListForm.h"
@@ -15,6 +16,7 @@
 std::function<void(const char*)> Startup::CreateFormHook;
 
 int Startup::Run(const std::function<int()>& messageLoop) {
+  VelmoraInitResources();
   try {
     // Initialize: the application object exists already (main made it before any window).
     Application->Title = QStringLiteral("Velmora");

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>

@@ -113,6 +113,10 @@ struct ScanCase {
   int plays;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  for (const std::string& a : c.arguments) *os << '"' << a << "\" ";
+}
+
 class PlayScanTest : public FormTest, public testing::WithParamInterface<ScanCase> {};
 
 TEST_P(PlayScanTest, EveryArgumentContainingPlayStartsTrackOne) {

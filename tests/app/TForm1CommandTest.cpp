@@ -36,6 +36,10 @@ struct KeyCase {
   std::function<void(CommandTest&)> expect;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeyTest : public CommandTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTest, ReleasingTheKeyRunsItsCommand) {
