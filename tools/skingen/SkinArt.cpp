@@ -231,10 +231,10 @@ void toggle(PixelPen& p, int l, int t, const Rows& icon, bool on, bool pressed) 
 
 void engraved(PixelPen& p, int x, int y, const char* text, bool caps, int spacing) {
   if (caps) {
-    PixelFont::DrawCaps(p, x + 1, y + 1, text, EngraveLight(), spacing);
+    PixelFont::DrawCaps(p, x, y + 1, text, EngraveLight(), spacing);
     PixelFont::DrawCaps(p, x, y, text, Engrave(), spacing);
   } else {
-    PixelFont::DrawTiny(p, x + 1, y + 1, text, EngraveLight(), spacing);
+    PixelFont::DrawTiny(p, x, y + 1, text, EngraveLight(), spacing);
     PixelFont::DrawTiny(p, x, y, text, Engrave(), spacing);
   }
 }
