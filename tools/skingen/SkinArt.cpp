@@ -207,10 +207,10 @@ void lamp(PixelPen& p, int l, int t, int w, const char* label, bool lit) {
   PixelFont::DrawTiny(p, x + 5, t + 3, label, lit ? LcdInk() : LcdDim());
 }
 
-const Rows kShuffleIcon = {"..........#.", "###...######", "...#.#....#.", "....#.......",
-                           "...#.#....#.", "###...######", "..........#."};
-const Rows kRepeatIcon = {"......#.....", ".##########.", "#.....#....#", "#..........#",
-                          "#....#.....#", ".##########.", ".....#......"};
+const Rows kShuffleIcon = {".........#.", "###...#####", "...#.#...#.", "....#......",
+                           "...#.#...#.", "###...#####", ".........#."};
+const Rows kRepeatIcon = {".....#.....", ".######.##.", "#....#....#", "#.........#",
+                          "#....#....#", ".##.######.", ".....#....."};
 const Rows kListIcon = {"##.######", ".........", "##.######", ".........", "##.######"};
 
 // A shuffle or repeat toggle: keycap, LED and icon; `on` lights both.
@@ -283,10 +283,10 @@ QImage SkinArt::Cbuttons() {
   QImage image = blank(136, 36, Tray());
   PixelPen p(image);
   const Rows prev =
-      beside(box(2, 7), 0, beside(mirror(triangleRight(7)), 0, mirror(triangleRight(7))));
-  const Rows play = triangleRight(9);
-  const Rows pause = beside(box(3, 8), 2, box(3, 8));
-  const Rows stop = box(7, 7);
+      beside(box(2, 9), 1, beside(mirror(triangleRight(9)), 0, mirror(triangleRight(9))));
+  const Rows play = triangleRight(11);
+  const Rows pause = beside(box(3, 9), 2, box(3, 9));
+  const Rows stop = box(8, 8);
   const Rows next = mirror(prev);
   const Rows eject = stacked(triangleUp(9), 1, box(9, 2));
   const Rows* symbols[] = {&prev, &play, &pause, &stop, &next};
