@@ -450,6 +450,10 @@ QImage SkinArt::Main() {
   for (const QRect& panel : {timePanel, infoPanel}) {
     p.Inset({panel.adjusted(-1, -1, 1, 1)}, G(3), G(27), G(6));
     p.Inset({panel}, Lcd(), G(2), G(9));
+    // A faint sheen along the top of the glass, above anything the widgets paint.
+    p.HLine(panel.left(), panel.right() + 1, panel.top(), A(6));
+    p.HLine(panel.left(), panel.right() + 1, panel.top() + 1, A(5));
+    p.HLine(panel.left(), panel.right() + 1, panel.top() + 2, A(4));
   }
   p.Fill(72, 30, 74, 32, LcdInk());
   p.Fill(72, 34, 74, 36, LcdInk());
