@@ -32,8 +32,7 @@ void TBitmap::LoadFromResourceName(const QString& name) {
 void TBitmap::LoadFromFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw Exception(
-        QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()).toStdString());
+    throw Exception(QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()).toStdString());
   SetImage(decodeOrThrow(f.readAll(), path));
 }
 
@@ -43,8 +42,8 @@ void TBitmap::ReleaseImage() {
 }
 
 void TBitmap::SetImage(const QImage& image) {
-  image_ = image.format() == QImage::Format_RGB32 ? image
-                                                  : image.convertToFormat(QImage::Format_RGB32);
+  image_ =
+      image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 void TBitmap::resize(int w, int h) {
@@ -68,5 +67,9 @@ void TBitmap::resize(int w, int h) {
   pendingH_ = h;
 }
 
-void TBitmap::SetWidth(int w) { resize(w, image_.isNull() ? pendingH_ : image_.height()); }
-void TBitmap::SetHeight(int h) { resize(image_.isNull() ? pendingW_ : image_.width(), h); }
+void TBitmap::SetWidth(int w) {
+  resize(w, image_.isNull() ? pendingH_ : image_.height());
+}
+void TBitmap::SetHeight(int h) {
+  resize(image_.isNull() ? pendingW_ : image_.width(), h);
+}
