@@ -113,6 +113,7 @@ struct Layout {
   int bpp = 0;
   quint32 compression = kRgb;
   std::array<quint32, 3> masks{};  // red, green, blue
+  std::array<Channel, 3> channels{};
   std::array<QRgb, 256> palette{};
   qint64 dataOffset = 0;
 };
@@ -258,24 +259,32 @@ bool parse(const Bytes& f, Layout& l, QString& reason) {
   return true;
 }
 
-bool decodeUncompressed(const Bytes& f, const Layout& l, QImage& img, QString& reason) {
-  const qint64 rowBits = qint64{l.width} * l.bpp;
-  const qint64 rowBytes = (rowBits + 7) / 8;
-  const qint64 stride = (rowBits + 31) / 32 * 4;
-  const qint64 full = stride * l.height;
+qint64 rowStride(const Layout& l) {
+  return (qint64{l.width} * l.bpp + 31) / 32 * 4;
+}
+
+// Before anything is allocated: the masks make sense and the file holds every row.
+bool checkUncompressed(const Bytes& f, Layout& l, QString& reason) {
+  if (l.bpp == 16 || l.bpp == 32) {
+    for (size_t i = 0; i < 3; ++i)
+      if (!makeChannel(l.masks[i], l.bpp, l.channels[i], reason)) return false;
+  }
+  const qint64 rowBytes = (qint64{l.width} * l.bpp + 7) / 8;
+  const qint64 stride = rowStride(l);
   const qint64 needed = stride * (l.height - 1) + rowBytes;
   const qint64 present = std::max<qint64>(0, f.Size() - l.dataOffset);
   if (present < needed) {
     reason = QStringLiteral("file is truncated: pixel data needs %1 bytes, %2 present")
-                 .arg(full)
+                 .arg(stride * l.height)
                  .arg(present);
     return false;
   }
-  Channel ch[3];
-  if (l.bpp == 16 || l.bpp == 32) {
-    for (int i = 0; i < 3; ++i)
-      if (!makeChannel(l.masks[static_cast<size_t>(i)], l.bpp, ch[i], reason)) return false;
-  }
+  return true;
+}
+
+void decodeUncompressed(const Bytes& f, const Layout& l, QImage& img) {
+  const qint64 stride = rowStride(l);
+  const std::array<Channel, 3>& ch = l.channels;
   const std::array<QRgb, 256>& pal = l.palette;
   for (int r = 0; r < l.height; ++r) {
     const uchar* s = f.At(l.dataOffset + stride * r);
@@ -307,7 +316,6 @@ bool decodeUncompressed(const Bytes& f, const Layout& l, QImage& img, QString& r
       }
     }
   }
-  return true;
 }
 
 // Rows count from the bottom of the image, as the stream stores them.
@@ -400,20 +408,23 @@ bool BmpReader::Decode(const QByteArray& bytes, QImage& out, QString& reason) {
   const Bytes f(bytes);
   Layout l;
   if (!parse(f, l, reason)) return false;
+  const bool rle = l.compression == kRle8 || l.compression == kRle4;
+  if (!rle && !checkUncompressed(f, l, reason)) return false;
 
   QImage img(l.width, l.height, QImage::Format_RGB32);
   if (img.isNull()) {
     reason = QStringLiteral("not enough memory for a %1 x %2 image").arg(l.width).arg(l.height);
     return false;
   }
-  // RLE streams skip pixels with deltas and early ends of line; those show palette entry 0,
-  // which is what the paint programs that wrote such files show (the classic base skin's
-  // text.bmp relies on it for the background of its highlighted font).
-  img.fill(l.palette[0]);
-  const bool ok = (l.compression == kRle8 || l.compression == kRle4)
-                      ? decodeRle(f, l, img, reason)
-                      : decodeUncompressed(f, l, img, reason);
-  if (!ok) return false;
+  if (rle) {
+    // RLE streams skip pixels with deltas and early ends of line; those show palette entry
+    // 0, which is what the paint programs that wrote such files show (the classic base
+    // skin's text.bmp relies on it for the background of its highlighted font).
+    img.fill(l.palette[0]);
+    if (!decodeRle(f, l, img, reason)) return false;
+  } else {
+    decodeUncompressed(f, l, img);
+  }
   out = img;
   return true;
 }

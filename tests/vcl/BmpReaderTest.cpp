@@ -507,3 +507,39 @@ TEST(BmpReader, ByteByByteTruncationNeverReadsPastTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BmpReader, ColourCountAboveTheDepthMeansTheFullPalette) {
+  BmpWriter w;
+  w.width = 2;
+  w.height = 1;
+  w.bpp = 1;
+  w.palette = {qRgb(1, 1, 1), qRgb(2, 2, 2)};
+  w.clrUsed = 1000;
+  w.pixels = BmpWriter::PackRows({{1, 0}}, 1);
+  expectPicture(decodeOk(w.Write()), {{qRgb(2, 2, 2), qRgb(1, 1, 1)}});
+}
+
+TEST(BmpReader, RleWithoutPaletteLeavesSkippedPixelsBlack) {
+  BmpWriter w;
+  w.width = 3;
+  w.height = 1;
+  w.bpp = 8;
+  w.compression = 1;
+  w.pixels = QByteArray("\x00\x02\x01\x00\x01\x05\x00\x01", 8);  // delta, one pixel, end
+  const QImage img = decodeOk(w.Write());
+  expectPicture(img, {{kBlack, kBlack, kBlack}});
+}
+
+TEST(BmpReader, PixelDataOffsetIsHonoured) {
+  BmpWriter w;
+  w.width = 1;
+  w.height = 1;
+  w.bpp = 24;
+  w.offBits = 54 + 6;
+  w.pixels = QByteArray("\x11\x11\x11\x11\x11\x11\x03\x02\x01\x00", 10);
+  expectPicture(decodeOk(w.Write()), {{qRgb(1, 2, 3)}});
+}
+
+}  // namespace

@@ -22,8 +22,7 @@ xcb_connection_t* conn() {
 
 xcb_atom_t atom(const char* name) {
   auto* r = xcb_intern_atom_reply(
-      conn(), xcb_intern_atom(conn(), 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
+      conn(), xcb_intern_atom(conn(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
   const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(r);
   return a;

@@ -128,3 +128,15 @@ TEST(TBitmap, ReleaseImageEmptiesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TBitmap, AFolderIsNotABitmap) {
+  QTemporaryDir dir;
+  TBitmap bmp;
+  const std::string msg = loadError(bmp, dir.path());
+  EXPECT_NE(msg.find("Cannot open"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("folder"), std::string::npos) << msg;
+}
+
+}  // namespace
