@@ -260,7 +260,8 @@ void TForm1::FormCreate(TObject*) {
 
   for (std::string argument : Services.arguments) {
     AnsiText::UpperAsciiInPlace(argument);
-    if (argument.find("PLAY") != std::string::npos) audioCD->PlayFrom(1);
+    // Playing, the window shows the playing symbol (as PlayCD does), not a blank one.
+    if (argument.find("PLAY") != std::string::npos && audioCD->PlayFrom(1)) showStatus(kPlaying);
   }
 }
 
@@ -270,11 +271,24 @@ void TForm1::FormDestroy(TObject*) {
 }
 
 void TForm1::FormActivate(TObject*) {
-  if (titleBar) titleBar->DrawPressed(Canvas());
+  lightTitleBar(true);
 }
 
 void TForm1::FormDeactivate(TObject*) {
-  if (titleBar) titleBar->DrawNormal(Canvas());
+  lightTitleBar(false);
+}
+
+void TForm1::lightTitleBar(bool lit) {
+  if (!titleBar) return;
+  if (lit)
+    titleBar->DrawPressed(Canvas());
+  else
+    titleBar->DrawNormal(Canvas());
+  // The strip covers the close, shade and minimize buttons; put them back on top in their
+  // current looks, or they would vanish until the next full paint.
+  closeButton->Draw(Canvas());
+  shadeButton->Draw(Canvas());
+  minimizeButton->Draw(Canvas());
 }
 
 // ---- Display ---------------------------------------------------------------------------
@@ -572,7 +586,7 @@ void TForm1::TaskbarIcon1LButtonDblClk(TObject*) {
 void TForm1::TaskbarIcon1RButtonDown(TObject*) {
   Show();
   SetWindowState(wsNormal);
-  titleBar->DrawPressed(Canvas());
+  lightTitleBar(true);
   Application->BringToFront();
 }
 
@@ -589,7 +603,7 @@ int TForm1::cascade(int x, int y) {
 }
 
 void TForm1::FormMouseDown(TObject*, TMouseButton, TShiftState Shift, int X, int Y) {
-  titleBar->DrawPressed(Canvas());
+  lightTitleBar(true);
   if (!(Shift & ssLeft)) return;
   if (cascade(X, Y) >= 0) return;
   dragging = titleBar->Contains(X, Y) ? true : Easymove1->isChecked();

@@ -135,6 +135,7 @@ class TForm1 : public QWidget, public TObject, public SkinWidgets, public SkinBi
   int cascade(int x, int y);
   bool runKey(const KeyRow* table, std::size_t count, TWord key);
   void showStatus(int symbol);
+  void lightTitleBar(bool lit);
 
   // Release actions that are not commands of their own.
   void closeReleased();

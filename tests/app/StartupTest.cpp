@@ -124,6 +124,15 @@ TEST_P(PlayScanTest, EveryArgumentContainingPlayStartsTrackOne) {
   EXPECT_EQ(mci.Count("play cdaudio from 1"), GetParam().plays);
   // Before the first poll: PlayFrom needs no disc table.
   EXPECT_EQ(form->audioCD->playing, GetParam().plays > 0);
+  EXPECT_EQ(form->playStatusIndicator->state, GetParam().plays > 0 ? 3 : 0);
+}
+
+TEST_F(FormTest, AFailedPlayArgumentReportsAndLeavesTheSymbolBlank) {
+  mci.failures["play cdaudio from 1"] = 7;
+  Create({"play"});
+  EXPECT_EQ(boxes, std::vector<std::string>{"fake error 7"});
+  EXPECT_FALSE(form->audioCD->playing);
+  EXPECT_EQ(form->playStatusIndicator->state, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, PlayScanTest,

@@ -165,6 +165,10 @@ TEST_F(DisplayTest, TheTitleBarFollowsActivation) {
   EXPECT_EQ(At(100, 5), (Source{kTitlebar, 127, 20}));
   form->FormActivate(form);
   EXPECT_EQ(form->titleBar->state, 1);
+  // The strip does not cover the title bar's buttons.
+  EXPECT_EQ(At(268, 8), (Source{kTitlebar, 22, 4}));
+  EXPECT_EQ(At(258, 8), (Source{kTitlebar, 4, 22}));
+  EXPECT_EQ(At(248, 8), (Source{kTitlebar, 13, 4}));
 }
 
 TEST_F(DisplayTest, FormPaintRedrawsFromTheBackgroundUp) {
