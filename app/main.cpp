@@ -69,5 +69,5 @@ int main(int argc, char** argv) {
   Services.aux = platform.Aux();
   Services.shell = &shell;
   Services.arguments = cl.arguments;
-  return Startup::Run([] { return QApplication::exec(); });
+  return Startup::Run();
 }
