@@ -397,8 +397,10 @@ class Scanner {
 // libcue must see the same tracks as the scan.
 bool CrossCheck(const std::string& text, const std::string& sheetName, const CueSheet& sheet,
                 std::string& error) {
+  // libcue's grammar wants every line ended, the last one too.
+  const std::string ended = text.empty() || text.back() != '\n' ? text + "\n" : text;
   std::lock_guard<std::mutex> lock(LibcueMutex());
-  Cd* cd = cue_parse_string(text.c_str());
+  Cd* cd = cue_parse_string(ended.c_str());
   if (cd == nullptr) {
     error = sheetName + ": the sheet could not be parsed";
     return false;

@@ -182,6 +182,17 @@ TEST(CueSheet, KnowsEveryTrackMode) {
   }
 }
 
+TEST(CueSheet, TakesALastLineWithoutLineEnd) {
+  for (int round = 0; round < 3; ++round) {  // libcue keeps end-of-input state between parses
+    CueSheet sheet;
+    std::string error;
+    EXPECT_TRUE(CueSheet::Parse(kFile + "TRACK 01 AUDIO\nINDEX 01 00:01:00\nPOSTGAP 00:00:10",
+                                "t.cue", sheet, error))
+        << error;
+    EXPECT_FALSE(CueSheet::Parse(kFile + "TRACK 01 AUDIO\nINDEX 01 00:0", "t.cue", sheet, error));
+  }
+}
+
 TEST(CueSheet, TakesNinetyNineTracks) {
   CueSheet sheet;
   std::string error;
