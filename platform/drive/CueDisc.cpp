@@ -1,6 +1,7 @@
 #include "platform/drive/CueDisc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -162,31 +163,40 @@ std::shared_ptr<const CueDisc> CueDisc::Build(const CueSheet& sheet, const std::
     }
   } layout{*disc, sheet};
 
+  auto msf = [](std::int64_t sectors) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(sectors / 4500),
+                  static_cast<long long>(sectors / 75 % 60), static_cast<long long>(sectors % 75));
+    return std::string(text);
+  };
   for (std::size_t t = 0; t < sheet.tracks.size(); ++t) {
     const CueSheet::Track& track = sheet.tracks[t];
     const int ti = static_cast<int>(t);
     for (std::size_t i = 0; i < track.indexes.size(); ++i) {
       const CueSheet::Index& index = track.indexes[i];
       const bool first = i == 0;
-      if (index.file != layout.file) {
+      // The previous track's POSTGAP ends its data; this track's PREGAP comes before its part
+      // of the file, whichever file that is.
+      auto gaps = [&] {
+        if (!first) return;
+        if (t > 0) layout.Silence(sheet.tracks[t - 1].postgap, ti - 1);
+        layout.Silence(track.pregap, ti);
+      };
+      const bool newFile = index.file != layout.file;
+      if (newFile) {
         if (layout.file >= 0) layout.TakeRest();
-        if (first && t > 0) layout.Silence(sheet.tracks[t - 1].postgap, ti - 1);
-        if (first) layout.Silence(track.pregap, ti);
+        gaps();
         layout.Open(index.file, ti);
-        if (!layout.TakeTo(index.frame)) {
-          error = sheetName + ": line " + std::to_string(index.line) + ": INDEX lies beyond the " +
-                  "end of \"" + sheet.files[index.file].name + "\"";
-          return nullptr;
-        }
-      } else {
-        if (!layout.TakeTo(index.frame)) {
-          error = sheetName + ": line " + std::to_string(index.line) + ": INDEX lies beyond the " +
-                  "end of \"" + sheet.files[index.file].name + "\"";
-          return nullptr;
-        }
-        if (first && t > 0) layout.Silence(sheet.tracks[t - 1].postgap, ti - 1);
-        if (first) layout.Silence(track.pregap, ti);
       }
+      if (!layout.TakeTo(index.frame)) {
+        const std::int64_t size = disc->files_[index.file]->SizeBytes();
+        error = sheetName + ": line " + std::to_string(index.line) + ": INDEX " +
+                (index.number < 10 ? "0" : "") + std::to_string(index.number) + " " +
+                msf(index.frame) + " lies beyond the end of \"" + sheet.files[index.file].name +
+                "\" (" + msf((size + 2351) / 2352) + ")";
+        return nullptr;
+      }
+      if (!newFile) gaps();
       layout.rangeTrack = ti;
       if (index.number == 1)
         disc->toc_.tracks.push_back({track.number, layout.cursor, track.audio});

@@ -109,7 +109,7 @@ bool AllDigits(const std::string& s) {
   return true;
 }
 
-// Splits one line into words and quoted strings. False for an unterminated quote.
+// Splits one line into words and quoted strings. False for an unterminated or stray quote.
 bool Tokenize(const std::string& line, std::vector<Token>& tokens) {
   tokens.clear();
   std::size_t i = 0;
@@ -125,11 +125,15 @@ bool Tokenize(const std::string& line, std::vector<Token>& tokens) {
       if (end == std::string::npos) return false;
       token.text = line.substr(i + 1, end - i - 1);
       token.quoted = true;
+      // libcue takes a backslash before the closing quote as an escaped quote.
+      if (!token.text.empty() && token.text.back() == '\\') return false;
       i = end + 1;
     } else {
       const std::size_t start = i;
       while (i < line.size() && !IsBlank(line[i])) ++i;
       token.text = line.substr(start, i - start);
+      // libcue would start a string at the quote and run it across the following lines.
+      if (token.text.find_first_of("\"'") != std::string::npos) return false;
     }
     tokens.push_back(std::move(token));
   }
@@ -211,7 +215,7 @@ class Scanner {
   bool Line(int number, const std::string& line) {
     line_ = number;
     std::vector<Token> tokens;
-    if (!Tokenize(line, tokens)) return Fail("unterminated quote");
+    if (!Tokenize(line, tokens)) return Fail("unmatched quote");
     if (tokens.empty()) return true;
     if (tokens[0].quoted) return Fail("a line must begin with a command");
     const CommandInfo* info = FindCommand(tokens[0].text);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/drive/CueImageDrive.h"
@@ -410,6 +412,90 @@ TEST(CueImageDrive, TrackNumbersAreKeptAsWritten) {
   ExpectToc(DiscImageWriter::ExpectedToc(spec), toc);
   EXPECT_EQ(7, toc.tracks[0].number);
   EXPECT_EQ(8, toc.tracks[1].number);
+}
+
+}  // namespace
+
+namespace {
+
+// Sheets that parse but do not fit their files.
+TEST(CueImageDrive, RefusesSheetsThatDoNotFitTheirFiles) {
+  TempFolder folder("drive");
+  std::string error;
+  Spec spec;
+  spec.tracks = {{.sectors = 50}};  // disc.bin: 50 sectors, 00:00:50
+  ASSERT_FALSE(DiscImageWriter::Write(spec, folder.Path(), error).empty());
+  std::filesystem::create_directories(folder.Path() + "/folder.bin");
+  struct Case {
+    const char* label;
+    std::string sheet;
+    std::string message;  // after "<sheet>: "
+  };
+  const std::string file = "FILE disc.bin BINARY\n";
+  const Case cases[] = {
+      {"index beyond the end",
+       file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n" + "INDEX 01 00:01:00\n",
+       "line 5: INDEX 01 00:01:00 lies beyond the end of \"disc.bin\" (00:00:50)"},
+      {"last track empty",
+       file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n" + "INDEX 01 00:00:50\n",
+       "line 4: TRACK 02 holds no sectors"},
+      {"pregap past the end", file + "TRACK 01 AUDIO\nINDEX 00 00:00:51\nINDEX 01 00:00:52\n",
+       "line 3: INDEX 00 00:00:51 lies beyond the end of \"disc.bin\" (00:00:50)"},
+      {"missing file", "FILE gone.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "line 1: FILE \"gone.bin\" not found"},
+      {"a folder", "FILE folder.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "line 1: FILE \"folder.bin\" not found"},
+      {"second file missing",
+       file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\n" +
+           "TRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+       "line 4: FILE \"b.wav\" not found"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.Path() + "/case.cue";
+    std::ofstream(path, std::ios::trunc) << c.sheet;
+    EXPECT_FALSE(CueImageDrive::Open(path, error)) << c.label;
+    EXPECT_EQ(path + ": " + c.message, error) << c.label;
+  }
+  EXPECT_FALSE(CueImageDrive::Open(folder.Path() + "/none.cue", error));
+  EXPECT_NE(std::string::npos, error.find("none.cue: cannot be opened")) << error;
+}
+
+// The engine's thread reads while the UI thread works the door: reads give whole sectors of
+// the disc or nothing, and nothing is freed under a read (the sanitizer build checks that).
+TEST(CueImageDrive, ReadsWhileTheDoorMoves) {
+  TempFolder folder("drive");
+  std::string error;
+  Spec spec;
+  spec.format = Format::Flac;
+  spec.perTrackFiles = true;
+  spec.tracks = {{.sectors = 40}, {.sectors = 40}};
+  const std::string cue = DiscImageWriter::Write(spec, folder.Path(), error);
+  auto drive = CueImageDrive::Open(cue, error);
+  ASSERT_TRUE(drive) << error;
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0};
+  std::thread reader([&] {
+    std::vector<std::int16_t> got = Samples(20);
+    std::vector<std::int16_t> want = Samples(20);
+    for (int i = 0; !stop; ++i) {
+      const int sector = (i * 7) % 60;
+      const int n = drive->ReadAudio(sector, 20, got.data());
+      DiscImageWriter::ExpectedAudio(spec, sector, n, want.data());
+      if (n != 0 && n != 20) ++bad;
+      if (!std::equal(want.begin(), want.begin() + n * 1176, got.begin())) ++bad;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    drive->Eject();
+    drive->DiscPresent();
+    drive->CloseTray();
+    CdToc toc;
+    drive->ReadToc(toc);
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(0, bad.load());
+  EXPECT_TRUE(drive->DiscPresent());
 }
 
 }  // namespace
