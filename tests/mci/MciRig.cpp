@@ -1,0 +1,20 @@
+#include "MciRig.h"
+
+#include "platform/audio/AudioSink.h"
+
+MciRig::MciRig(const CdToc& toc)
+    : drive(toc), engine(drive, std::unique_ptr<AudioSink>(), clock), mci(drive, engine) {}
+
+MciRig::~MciRig() = default;
+
+std::string MciRig::Send(const std::string& command) {
+  char reply[256];
+  const unsigned code = mci.sendString(command.c_str(), reply, sizeof reply);
+  if (code != 0) return "error " + std::to_string(code);
+  return reply;
+}
+
+void MciRig::Play(int sectors) {
+  clock.Advance((static_cast<std::int64_t>(sectors) * 1000000 + CdDrive::kSectorsPerSecond - 1) /
+                CdDrive::kSectorsPerSecond);
+}
