@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 // Where the engine's sound goes: interleaved stereo 16-bit frames at 44.1 kHz.
@@ -22,4 +23,11 @@ class AudioSink {
   // Per-channel volume words, 0..65535. A value the server did not change reads back as set.
   virtual void SetVolume(std::uint16_t left, std::uint16_t right) = 0;
   virtual void GetVolume(std::uint16_t& left, std::uint16_t& right) = 0;
+
+  // Frames Write would take now without blocking; the engine waits on its clock for room
+  // instead of inside Write, so commands reach it at once. The default (no limit) leaves the
+  // pacing to a blocking Write.
+  virtual std::size_t WritableFrames() { return std::numeric_limits<std::size_t>::max(); }
+  // Nothing more comes before the next Flush: start playing what is buffered, however little.
+  virtual void EndOfData() {}
 };

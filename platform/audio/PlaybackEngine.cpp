@@ -1,0 +1,262 @@
+#include "platform/audio/PlaybackEngine.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/AudioTime.h"
+#include "platform/audio/Clock.h"
+#include "platform/drive/CdDrive.h"
+
+namespace {
+
+// Sectors read and written at a time: 0.4 s, so the thread wakes a few times a second.
+constexpr int kChunkSectors = 30;
+constexpr std::int64_t kSectorFrames = CdDrive::kFramesPerSector;
+constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+
+}  // namespace
+
+struct PlaybackEngine::Impl {
+  Impl(CdDrive& d, std::unique_ptr<AudioSink> s, Clock& c)
+      : drive(d), sink(std::move(s)), clock(c) {}
+
+  // The frame being heard. While a command has not reached the thread yet, the sink still
+  // plays what came before, so the command's own position counts.
+  std::int64_t HeardLocked() const {
+    if (state != State::Playing || applied != generation) return held;
+    return std::min(limit, base + std::max<std::int64_t>(sink->PlayedFrames(), 0));
+  }
+
+  bool ReachedLimitLocked() const {
+    return state == State::Playing && applied == generation && HeardLocked() >= limit;
+  }
+
+  // A range heard to its end is over, whether or not the thread has noticed yet.
+  void SettleLocked() {
+    if (!ReachedLimitLocked()) return;
+    stoppedOnFailure = failed;
+    held = limit;
+    PostLocked(State::Stopped, /*drainedToEnd=*/true);
+  }
+
+  void PostLocked(State next, bool drainedToEnd = false) {
+    state = next;
+    drained = drainedToEnd;
+    ++generation;
+    clock.Interrupt();
+  }
+
+  void StartRangeLocked(std::int64_t from) {
+    held = from;
+    limit = end;
+    failed = false;
+    stoppedOnFailure = false;
+  }
+
+  int ReadSafely(int sector, int count, std::int16_t* out) {
+    try {
+      return std::clamp(drive.ReadAudio(sector, count, out), 0, count);
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  void SleepLocked(std::unique_lock<std::mutex>& lock, std::int64_t deadline) {
+    lock.unlock();
+    clock.SleepUntil(deadline);
+    lock.lock();
+  }
+
+  void Run();
+
+  CdDrive& drive;
+  std::unique_ptr<AudioSink> sink;
+  Clock& clock;
+
+  mutable std::mutex mutex;
+  State state = State::Stopped;
+  std::int64_t held = 0;   // heard frame when not playing; start of a command not yet applied
+  std::int64_t end = 0;    // end frame of the range
+  std::int64_t limit = 0;  // end, or where the good audio ends after a short read
+  bool failed = false;     // a read of this stretch came back short
+  bool stoppedOnFailure = false;
+  std::uint64_t generation = 0;  // bumped by every command
+  std::uint64_t applied = 0;     // the last generation the thread has acted on
+  std::int64_t base = 0;         // frame the sink's output starts at since its last flush
+  bool drained = false;          // the last command is the end of a range heard to its last frame
+  bool quit = false;
+  std::thread thread;
+};
+
+void PlaybackEngine::Impl::Run() {
+  std::vector<std::int16_t> buffer(static_cast<std::size_t>(kChunkSectors) * kSectorFrames * 2);
+  std::int64_t readFrame = 0;
+  bool endSent = false;
+  std::unique_lock lock(mutex);
+  while (!quit) {
+    if (applied != generation) {
+      const std::uint64_t g = generation;
+      const bool playing = state == State::Playing;
+      const bool flush = !drained;
+      const std::int64_t from = held;
+      lock.unlock();
+      if (playing) {
+        sink->Flush();
+        sink->SetPaused(false);
+      } else {
+        sink->SetPaused(true);
+        if (flush) sink->Flush();
+      }
+      lock.lock();
+      applied = g;
+      base = from;
+      readFrame = from;
+      endSent = false;
+      continue;
+    }
+    if (state != State::Playing) {
+      SleepLocked(lock, kForever);
+      continue;
+    }
+    const std::uint64_t g = generation;
+    if (readFrame < limit) {
+      const int sector = static_cast<int>(readFrame / kSectorFrames);
+      const std::int64_t offset = readFrame % kSectorFrames;
+      const int lastSector = static_cast<int>((end + kSectorFrames - 1) / kSectorFrames);
+      const int count = std::min(kChunkSectors, lastSector - sector);
+      const std::int64_t frames = count * kSectorFrames - offset;
+      lock.unlock();
+      const std::size_t room = sink->WritableFrames();
+      if (room < static_cast<std::size_t>(frames)) {
+        const std::int64_t missing = frames - static_cast<std::int64_t>(room);
+        clock.SleepUntil(clock.NowMicros() + audio_time::MicrosFor(missing));
+        lock.lock();
+        continue;
+      }
+      const int got = ReadSafely(sector, count, buffer.data());
+      const std::int64_t good = std::max<std::int64_t>(got * kSectorFrames - offset, 0);
+      lock.lock();
+      if (generation != g) continue;  // the command's flush would drop this anyway
+      lock.unlock();
+      const bool written =
+          good == 0 || sink->Write(buffer.data() + 2 * offset, static_cast<std::size_t>(good));
+      lock.lock();
+      if (generation != g) continue;
+      if (!written) {
+        held = HeardLocked();
+        PostLocked(State::Stopped);
+        continue;
+      }
+      readFrame += good;
+      if (got < count) {
+        failed = true;
+        limit = readFrame;
+      }
+      continue;
+    }
+    if (!endSent) {
+      lock.unlock();
+      sink->EndOfData();
+      lock.lock();
+      endSent = true;
+      continue;
+    }
+    const std::int64_t heard = HeardLocked();
+    if (heard >= limit) {
+      SettleLocked();
+      continue;
+    }
+    SleepLocked(lock, clock.NowMicros() + audio_time::MicrosFor(limit - heard));
+  }
+}
+
+PlaybackEngine::PlaybackEngine(CdDrive& drive, std::unique_ptr<AudioSink> sink, Clock& clock)
+    : impl_(std::make_unique<Impl>(drive, std::move(sink), clock)) {
+  impl_->thread = std::thread([this] { impl_->Run(); });
+}
+
+PlaybackEngine::~PlaybackEngine() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->quit = true;
+  }
+  impl_->clock.Interrupt();
+  impl_->thread.join();
+  // The stream is left corked and empty, so nothing plays on while the sink closes.
+  impl_->sink->SetPaused(true);
+  impl_->sink->Flush();
+}
+
+bool PlaybackEngine::Play(int fromSector, int toSector) {
+  if (fromSector < 0 || toSector <= fromSector) return false;
+  std::lock_guard lock(impl_->mutex);
+  impl_->end = toSector * kSectorFrames;
+  impl_->StartRangeLocked(fromSector * kSectorFrames);
+  impl_->PostLocked(State::Playing);
+  return true;
+}
+
+void PlaybackEngine::Pause() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->SettleLocked();
+  if (impl_->state != State::Playing) return;
+  impl_->held = impl_->HeardLocked();
+  impl_->PostLocked(State::Paused);
+}
+
+void PlaybackEngine::Resume() {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->state != State::Paused) return;
+  // The rest of the range is read afresh, so an earlier short read may come out right now.
+  impl_->StartRangeLocked(impl_->held);
+  impl_->PostLocked(State::Playing);
+}
+
+void PlaybackEngine::Stop() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->SettleLocked();
+  if (impl_->state == State::Stopped) return;
+  impl_->held = impl_->HeardLocked();
+  impl_->failed = false;
+  impl_->PostLocked(State::Stopped);
+}
+
+void PlaybackEngine::Seek(int sector) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->SettleLocked();
+  const std::int64_t frame = std::max(sector, 0) * kSectorFrames;
+  impl_->StartRangeLocked(frame);
+  State next = impl_->state;
+  if (next == State::Playing && frame >= impl_->end) {
+    impl_->held = impl_->end;
+    next = State::Stopped;
+  }
+  impl_->PostLocked(next);
+}
+
+PlaybackEngine::State PlaybackEngine::GetState() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->ReachedLimitLocked() ? State::Stopped : impl_->state;
+}
+
+int PlaybackEngine::Position() const {
+  return static_cast<int>(PositionFrame() / kSectorFrames);
+}
+
+std::int64_t PlaybackEngine::PositionFrame() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->HeardLocked();
+}
+
+bool PlaybackEngine::ReadFailed() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->stoppedOnFailure || (impl_->failed && impl_->ReachedLimitLocked());
+}
+
+AudioSink& PlaybackEngine::Sink() {
+  return *impl_->sink;
+}
