@@ -1,9 +1,9 @@
 #include "MciRig.h"
 
-#include "platform/audio/AudioSink.h"
+#include "platform/audio/NullSink.h"
 
 MciRig::MciRig(const CdToc& toc)
-    : drive(toc), engine(drive, std::unique_ptr<AudioSink>(), clock), mci(drive, engine) {}
+    : drive(toc), engine(drive, std::make_unique<NullSink>(clock), clock), mci(drive, engine) {}
 
 MciRig::~MciRig() = default;
 

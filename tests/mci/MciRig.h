@@ -4,21 +4,9 @@
 #include <string>
 
 #include "FakeCdDrive.h"
-#include "platform/audio/Clock.h"
+#include "platform/audio/ManualClock.h"
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/mci/MciCdAudio.h"
-
-// Test clock (to be replaced)
-class RigClock : public Clock {
- public:
-  std::int64_t NowMicros() const override { return now_; }
-  void SleepUntil(std::int64_t) override {}
-  void Interrupt() override {}
-  void Advance(std::int64_t micros) { now_ += micros; }
-
- private:
-  std::int64_t now_ = 0;
-};
 
 // A device over a fake drive, a silent engine and a clock the test moves.
 struct MciRig {
@@ -27,11 +15,11 @@ struct MciRig {
 
   // The reply, or "error N" for a failed command.
   std::string Send(const std::string& command);
-  // Lets playback run for this many sectors of disc time.
+  // Lets playback run for this many sectors of disc time (and the engine catch up with it).
   void Play(int sectors);
 
   FakeCdDrive drive;
-  RigClock clock;
+  ManualClock clock;
   PlaybackEngine engine;
   MciCdAudio mci;
 };
