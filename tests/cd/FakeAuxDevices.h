@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/aux/AuxDevices.h"
+
+// Aux devices held in a table; every call is logged so tests see which ids were addressed.
+class FakeAuxDevices : public AuxDevices {
+ public:
+  struct Device {
+    std::string name;  // up to 32 characters; exactly 32 leaves the field without a zero
+    std::uint32_t volume = 0;
+    unsigned capsResult = MMSYSERR_NOERROR;
+    unsigned volumeResult = MMSYSERR_NOERROR;
+  };
+
+  void Add(std::string name, std::uint32_t volume = 0) {
+    devices.push_back({std::move(name), volume});
+  }
+
+  unsigned GetNumDevs() override;
+  unsigned GetDevCaps(unsigned id, AuxCaps* caps, unsigned size) override;
+  unsigned GetVolume(unsigned id, std::uint32_t* volume) override;
+  unsigned SetVolume(unsigned id, std::uint32_t volume) override;
+
+  std::vector<Device> devices;
+  std::vector<unsigned> capsCalls;
+  std::vector<unsigned> getCalls;
+  std::vector<std::pair<unsigned, std::uint32_t>> setCalls;
+};
