@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned setup = data[1];
   MciRig rig(DiscFor(setup));
   if (setup & 0x80) rig.Send("open cdaudio");
-  if (setup & 0x40) rig.drive.SetDiscPresent(false);
+  if (setup & 0x40) rig.fake().SetDiscPresent(false);
 
   const char* text = reinterpret_cast<const char*>(data + 2);
   const std::size_t length = size - 2;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned step = 0;
     for (char c : command) step = step * 31 + static_cast<unsigned char>(c);
     rig.Play(static_cast<int>(step % 40000));
-    if (step % 17 == 0) rig.drive.SetDiscPresent(step % 2 == 0);
+    if (step % 17 == 0) rig.fake().SetDiscPresent(step % 2 == 0);
     at = end + 1;
   }
   return 0;

@@ -140,7 +140,7 @@ TEST(MciMalformed, NullAndOverlongCommands) {
 
 TEST(MciMalformed, NoDiscGivesNoDiscErrors) {
   MciRig rig(ThreeTracks());
-  rig.drive.SetDiscPresent(false);
+  rig.fake().SetDiscPresent(false);
   ASSERT_EQ(rig.Send("open cdaudio shareable"), "");
   EXPECT_EQ(rig.Send("status cdaudio media present"), "false");
   EXPECT_EQ(rig.Send("status cdaudio mode"), "not ready");
@@ -169,7 +169,7 @@ TEST(MciMalformed, NoDiscGivesNoDiscErrors) {
 TEST(MciMalformed, StuckDoor) {
   MciRig rig(ThreeTracks());
   ASSERT_EQ(rig.Send("open cdaudio"), "");
-  rig.drive.SetDoorStuck(true);
+  rig.fake().SetDoorStuck(true);
   EXPECT_EQ(rig.Send("set cdaudio door open"), "error " + std::to_string(kMciDoorFailed));
   EXPECT_EQ(rig.Send("status cdaudio media present"), "true");
 }

@@ -139,14 +139,14 @@ TEST_F(MciPlayback, DoorOpenTakesTheDiscAndClosingBringsItBack) {
 TEST_F(MciPlayback, DiscRemovedWhilePlayingStopsPlayback) {
   ASSERT_EQ(rig.Send("play cdaudio from 2"), "");
   rig.Play(100);
-  rig.drive.SetDiscPresent(false);
+  rig.fake().SetDiscPresent(false);
   EXPECT_EQ(rig.Send("status cdaudio media present"), "false");
   EXPECT_EQ(rig.engine.GetState(), PlaybackEngine::State::Stopped);
   EXPECT_EQ(Mode(), "not ready");
   EXPECT_EQ(Track(), "error 16");
   // Another disc goes in.
-  rig.drive.SetToc(FakeCdDrive::MakeToc({7500, 7500, 7500, 7500}));
-  rig.drive.SetDiscPresent(true);
+  rig.fake().SetToc(FakeCdDrive::MakeToc({7500, 7500, 7500, 7500}));
+  rig.fake().SetDiscPresent(true);
   EXPECT_EQ(Mode(), "stopped");
   EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "4");
   EXPECT_EQ(rig.Send("status cdaudio length track 4"), "01:40:00");

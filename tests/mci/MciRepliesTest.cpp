@@ -294,14 +294,14 @@ TEST(MciReplies, DataTracks) {
 
 TEST(MciReplies, UnreadableTableOfContents) {
   MciRig rig(ThreeTracks());
-  rig.drive.SetTocReadable(false);
+  rig.fake().SetTocReadable(false);
   ASSERT_EQ(rig.Send("open cdaudio"), "");
   EXPECT_EQ(rig.Send("status cdaudio media present"), "true");
   EXPECT_EQ(rig.Send("status cdaudio ready"), "false");
   EXPECT_EQ(rig.Send("status cdaudio mode"), "not ready");
   EXPECT_EQ(rig.Send("status cdaudio type track 1"), "error 17");
   EXPECT_EQ(rig.Send("play cdaudio from 1"), "error 17");
-  rig.drive.SetTocReadable(true);  // the drive has spun up
+  rig.fake().SetTocReadable(true);  // the drive has spun up
   EXPECT_EQ(rig.Send("status cdaudio type track 1"), "audio");
 }
 

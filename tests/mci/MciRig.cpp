@@ -2,8 +2,13 @@
 
 #include "platform/audio/NullSink.h"
 
-MciRig::MciRig(const CdToc& toc)
-    : drive(toc), engine(drive, std::make_unique<NullSink>(clock), clock), mci(drive, engine) {}
+MciRig::MciRig(const CdToc& toc) : MciRig(std::make_unique<FakeCdDrive>(toc)) {}
+
+MciRig::MciRig(std::unique_ptr<CdDrive> drive)
+    : owned(std::move(drive)),
+      drive(*owned),
+      engine(this->drive, std::make_unique<NullSink>(clock), clock),
+      mci(this->drive, engine) {}
 
 MciRig::~MciRig() = default;
 

@@ -10,15 +10,22 @@
 
 // A device over a fake drive, a silent engine and a clock the test moves.
 struct MciRig {
+  // Over a FakeCdDrive holding toc.
   explicit MciRig(const CdToc& toc);
+  // Over any drive, a disc image for instance.
+  explicit MciRig(std::unique_ptr<CdDrive> drive);
   ~MciRig();
+
+  // The fake drive of the first constructor.
+  FakeCdDrive& fake() { return static_cast<FakeCdDrive&>(drive); }
 
   // The reply, or "error N" for a failed command.
   std::string Send(const std::string& command);
   // Lets playback run for this many sectors of disc time (and the engine catch up with it).
   void Play(int sectors);
 
-  FakeCdDrive drive;
+  std::unique_ptr<CdDrive> owned;
+  CdDrive& drive;
   ManualClock clock;
   PlaybackEngine engine;
   MciCdAudio mci;
