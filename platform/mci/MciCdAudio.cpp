@@ -161,13 +161,15 @@ void MciCdAudio::RefreshMedia() {
     media_ = doorOpen ? Media::DoorOpen : Media::NoDisc;
     return;
   }
-  if (!disc_.Empty()) return;
-  // A disc has appeared, or its table could not be read before: (re)read it.
-  CdToc toc;
-  if (drive_.ReadToc(toc) && disc_.Assign(toc)) {
+  const bool read = drive_.ReadToc(toc_);
+  // A known disc stays as long as the drive gives no other table (a failed read is taken for a
+  // passing one, not for a new disc); another table is a disc changed behind our back.
+  if (!disc_.Empty() && (!read || disc_.Same(toc_))) return;
+  if (read && disc_.Assign(toc_)) {
     media_ = Media::Ready;
     StopAndRestAt(disc_.FirstSector());
   } else {
+    if (engine_.GetState() != PlaybackEngine::State::Stopped) engine_.Stop();
     media_ = Media::Unreadable;
   }
   playEnd_ = -1;

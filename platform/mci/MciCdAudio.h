@@ -28,9 +28,11 @@ class PlaybackEngine;
 // without "to" it plays to the end of the disc, or to the next data track.
 //
 // Contract: UI thread only, like Mci. The drive and the engine are not owned and must outlive
-// this object; the engine must have been made over the same drive. Each command asks the drive
-// for its door and disc state (cheap) and reads the table of contents only when a disc has
-// newly appeared; a disc found gone stops playback. Destruction stops playback when open.
+// this object; the engine must have been made over the same drive. Each command (once open)
+// asks the drive for its door and disc state and its table of contents, which CdDrive answers
+// from what it last noticed: a disc found gone stops playback, a new or changed table is a new
+// disc (playback stops; the position rests at its first track). Destruction stops playback
+// when open.
 class MciCdAudio : public Mci {
  public:
   MciCdAudio(CdDrive& drive, PlaybackEngine& engine);
@@ -107,4 +109,5 @@ class MciCdAudio : public Mci {
   std::string lowered_;
   std::vector<std::string_view> words_;
   std::string reply_;
+  CdToc toc_;
 };

@@ -19,6 +19,15 @@ bool MciDisc::Assign(const CdToc& toc) {
   return true;
 }
 
+bool MciDisc::Same(const CdToc& toc) const {
+  return toc.leadOutSector == toc_.leadOutSector &&
+         std::equal(toc.tracks.begin(), toc.tracks.end(), toc_.tracks.begin(), toc_.tracks.end(),
+                    [](const CdTrackInfo& a, const CdTrackInfo& b) {
+                      return a.number == b.number && a.startSector == b.startSector &&
+                             a.audio == b.audio;
+                    });
+}
+
 int MciDisc::IndexOf(int number) const {
   for (int i = 0; i < TrackCount(); ++i) {
     if (toc_.tracks[i].number == number) return i;

@@ -16,6 +16,8 @@ class MciDisc {
   // or not before the lead-out.
   bool Assign(const CdToc& toc);
   void Clear() { toc_ = CdToc{}; }
+  // Whether toc is the table this disc was assigned.
+  bool Same(const CdToc& toc) const;
   bool Empty() const { return toc_.tracks.empty(); }
 
   int TrackCount() const { return static_cast<int>(toc_.tracks.size()); }

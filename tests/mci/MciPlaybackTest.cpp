@@ -152,6 +152,21 @@ TEST_F(MciPlayback, DiscRemovedWhilePlayingStopsPlayback) {
   EXPECT_EQ(rig.Send("status cdaudio length track 4"), "01:40:00");
 }
 
+TEST_F(MciPlayback, DiscSwappedBetweenTwoCommandsIsANewDisc) {
+  ASSERT_EQ(rig.Send("play cdaudio from 3"), "");
+  rig.Play(100);
+  rig.fake().SetToc(FakeCdDrive::MakeToc({7500, 7500}));
+  EXPECT_EQ(Mode(), "stopped");
+  EXPECT_EQ(rig.engine.GetState(), PlaybackEngine::State::Stopped);
+  EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "2");
+  EXPECT_EQ(Position(), "01:00:00:00");
+  // A table the drive cannot give for a moment is not taken for a new disc.
+  ASSERT_EQ(rig.Send("play cdaudio from 2"), "");
+  rig.fake().SetTocReadable(false);
+  EXPECT_EQ(Mode(), "playing");
+  EXPECT_EQ(Track(), "2");
+}
+
 TEST_F(MciPlayback, DoorOpenedByHandWhilePlaying) {
   ASSERT_EQ(rig.Send("play cdaudio from 1"), "");
   rig.Play(100);
