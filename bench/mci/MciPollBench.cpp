@@ -36,10 +36,10 @@ void StartPlaying(Mci& mci) {
 // A cue+bin image played in real time: the engine's thread reads and paces while we poll.
 void BM_PollWhilePlayingImage(benchmark::State& state) {
   TempFolder folder("mci-bench");
-  DiscImageWriter::Spec spec;
-  spec.tracks = {{.sectors = 1500}, {.sectors = 3000}, {.sectors = 3000}};  // 100 s
+  DiscImageWriter::Spec layout;
+  layout.tracks = {{.sectors = 1500}, {.sectors = 3000}, {.sectors = 3000}};  // 100 s
   std::string error;
-  const std::string cue = DiscImageWriter::Write(spec, folder.Path(), error);
+  const std::string cue = DiscImageWriter::Write(layout, folder.Path(), error);
   std::unique_ptr<CueImageDrive> drive = cue.empty() ? nullptr : CueImageDrive::Open(cue, error);
   if (!drive) {
     state.SkipWithError(error.c_str());

@@ -42,18 +42,18 @@ const ImageKind kGapKinds[] = {
 };
 
 DiscImageWriter::Spec ThreeTracks(const ImageKind& kind) {
-  DiscImageWriter::Spec spec;
-  spec.format = kind.format;
-  spec.perTrackFiles = kind.perTrackFiles;
-  spec.tracks = {{.sectors = kTrack1},
-                 {.sectors = kTrack2, .pregapSectors = kind.pregap, .pregap = kind.pregapKind},
-                 {.sectors = kTrack3, .pregapSectors = kind.pregap, .pregap = kind.pregapKind}};
-  return spec;
+  DiscImageWriter::Spec layout;
+  layout.format = kind.format;
+  layout.perTrackFiles = kind.perTrackFiles;
+  layout.tracks = {{.sectors = kTrack1},
+                   {.sectors = kTrack2, .pregapSectors = kind.pregap, .pregap = kind.pregapKind},
+                   {.sectors = kTrack3, .pregapSectors = kind.pregap, .pregap = kind.pregapKind}};
+  return layout;
 }
 
-std::string WriteImage(const DiscImageWriter::Spec& spec, const TempFolder& folder) {
+std::string WriteImage(const DiscImageWriter::Spec& layout, const TempFolder& folder) {
   std::string error;
-  const std::string cue = DiscImageWriter::Write(spec, folder.Path(), error);
+  const std::string cue = DiscImageWriter::Write(layout, folder.Path(), error);
   EXPECT_FALSE(cue.empty()) << error;
   return cue;
 }
@@ -68,8 +68,8 @@ std::unique_ptr<MciRig> RigOver(const std::string& cue) {
   return std::make_unique<MciRig>(std::move(drive));
 }
 
-std::unique_ptr<MciRig> RigOver(const DiscImageWriter::Spec& spec, const TempFolder& folder) {
-  return RigOver(WriteImage(spec, folder));
+std::unique_ptr<MciRig> RigOver(const DiscImageWriter::Spec& layout, const TempFolder& folder) {
+  return RigOver(WriteImage(layout, folder));
 }
 
 struct Exchange {
@@ -208,10 +208,10 @@ TEST(MciImage, PregapsBelongToTheTrackBeforeThem) {
 
 TEST(MciImage, FirstTrackFourAndDataTracks) {
   TempFolder folder("mci");
-  DiscImageWriter::Spec spec;
-  spec.firstTrack = 4;
-  spec.tracks = {{.sectors = 300}, {.sectors = 300}, {.sectors = 300, .data = true}};
-  std::unique_ptr<MciRig> rig = RigOver(spec, folder);
+  DiscImageWriter::Spec layout;
+  layout.firstTrack = 4;
+  layout.tracks = {{.sectors = 300}, {.sectors = 300}, {.sectors = 300, .data = true}};
+  std::unique_ptr<MciRig> rig = RigOver(layout, folder);
   ASSERT_TRUE(rig);
   ASSERT_EQ(rig->Send("open cdaudio"), "");
   ASSERT_EQ(rig->Send("set cdaudio time format tmsf"), "");
@@ -230,13 +230,13 @@ TEST(MciImage, FirstTrackFourAndDataTracks) {
 
 TEST(MciImage, ImageGoneWhileTheDoorWasOpen) {
   TempFolder folder("mci");
-  const DiscImageWriter::Spec spec = ThreeTracks(kKinds[0]);
-  std::unique_ptr<MciRig> rig = RigOver(spec, folder);
+  const DiscImageWriter::Spec layout = ThreeTracks(kKinds[0]);
+  std::unique_ptr<MciRig> rig = RigOver(layout, folder);
   ASSERT_TRUE(rig);
   ASSERT_EQ(rig->Send("open cdaudio"), "");
   ASSERT_EQ(rig->Send("play cdaudio"), "");
   ASSERT_EQ(rig->Send("set cdaudio door open"), "");
-  for (const std::string& name : DiscImageWriter::FileNames(spec))
+  for (const std::string& name : DiscImageWriter::FileNames(layout))
     std::remove((folder.Path() + "/" + name).c_str());
   // The tray shuts on nothing readable: no disc, and no crash.
   rig->Send("set cdaudio door closed");

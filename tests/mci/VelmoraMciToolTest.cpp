@@ -15,10 +15,10 @@ namespace {
 constexpr int kPatienceMs = 30000;
 
 std::string WriteDisc(const TempFolder& folder) {
-  DiscImageWriter::Spec spec;
-  spec.tracks = {{.sectors = 750}, {.sectors = 1500}, {.sectors = 750}};
+  DiscImageWriter::Spec layout;
+  layout.tracks = {{.sectors = 750}, {.sectors = 1500}, {.sectors = 750}};
   std::string error;
-  const std::string cue = DiscImageWriter::Write(spec, folder.Path(), error);
+  const std::string cue = DiscImageWriter::Write(layout, folder.Path(), error);
   EXPECT_FALSE(cue.empty()) << error;
   return cue;
 }
