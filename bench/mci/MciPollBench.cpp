@@ -58,7 +58,7 @@ BENCHMARK(BM_PollWhilePlayingImage);
 
 // The same over the in-memory drive, time standing still: the device's own share.
 void BM_PollWhilePlayingFake(benchmark::State& state) {
-  MciRig rig(FakeCdDrive::MakeToc({20665, 13500, 2260, 15000, 15000, 15000, 15000, 15000}));
+  MciRig rig(MemoryCdDrive::MakeToc({20665, 13500, 2260, 15000, 15000, 15000, 15000, 15000}));
   StartPlaying(rig.mci);
   char reply[64];
   for (auto _ : state) Poll(rig.mci, reply);

@@ -19,15 +19,15 @@ constexpr char kGuard = '\x5a';
 CdToc DiscFor(unsigned pick) {
   switch (pick % 6) {
     case 0:
-      return FakeCdDrive::MakeToc({20665, 13500, 2260});
+      return MemoryCdDrive::MakeToc({20665, 13500, 2260});
     case 1:
-      return FakeCdDrive::MakeToc({7500, 7500}, 4);
+      return MemoryCdDrive::MakeToc({7500, 7500}, 4);
     case 2:
-      return FakeCdDrive::MakeToc({3000, 7500, 7500}, 1, {0});
+      return MemoryCdDrive::MakeToc({3000, 7500, 7500}, 1, {0});
     case 3:
-      return FakeCdDrive::MakeToc({7500, 7500, 3000}, 1, {2});
+      return MemoryCdDrive::MakeToc({7500, 7500, 3000}, 1, {2});
     case 4:
-      return FakeCdDrive::MakeToc({1});
+      return MemoryCdDrive::MakeToc({1});
     default:
       return CdToc{};  // unreadable nonsense
   }

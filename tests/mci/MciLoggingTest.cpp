@@ -22,7 +22,7 @@ TEST(MciLogging, CommandsAndRepliesGoToTheCategoryWhenEnabled) {
   captured = &lines;
   const QtMessageHandler previous = qInstallMessageHandler(Capture);
   {
-    MciRig rig(FakeCdDrive::MakeToc({7500}));
+    MciRig rig(MemoryCdDrive::MakeToc({7500}));
     rig.Send("open cdaudio");
     EXPECT_TRUE(lines.isEmpty()) << "debug output is off by default";
     QLoggingCategory::setFilterRules("velmora.mci.debug=true");

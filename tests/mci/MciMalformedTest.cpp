@@ -97,7 +97,7 @@ const Bad kBeforeOpen[] = {
 };
 
 CdToc ThreeTracks() {
-  return FakeCdDrive::MakeToc({20665, 13500, 2260});
+  return MemoryCdDrive::MakeToc({20665, 13500, 2260});
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr int kTrack3 = 30 * 75 + 10;
 
 class MciPlayback : public ::testing::Test {
  protected:
-  MciPlayback() : rig(FakeCdDrive::MakeToc({kTrack1, kTrack2, kTrack3})) {
+  MciPlayback() : rig(MemoryCdDrive::MakeToc({kTrack1, kTrack2, kTrack3})) {
     EXPECT_EQ(rig.Send("open cdaudio shareable"), "");
     EXPECT_EQ(rig.Send("set cdaudio time format tmsf"), "");
   }
@@ -145,7 +145,7 @@ TEST_F(MciPlayback, DiscRemovedWhilePlayingStopsPlayback) {
   EXPECT_EQ(Mode(), "not ready");
   EXPECT_EQ(Track(), "error 16");
   // Another disc goes in.
-  rig.fake().SetToc(FakeCdDrive::MakeToc({7500, 7500, 7500, 7500}));
+  rig.fake().SetToc(MemoryCdDrive::MakeToc({7500, 7500, 7500, 7500}));
   rig.fake().SetDiscPresent(true);
   EXPECT_EQ(Mode(), "stopped");
   EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "4");
@@ -155,7 +155,7 @@ TEST_F(MciPlayback, DiscRemovedWhilePlayingStopsPlayback) {
 TEST_F(MciPlayback, DiscSwappedBetweenTwoCommandsIsANewDisc) {
   ASSERT_EQ(rig.Send("play cdaudio from 3"), "");
   rig.Play(100);
-  rig.fake().SetToc(FakeCdDrive::MakeToc({7500, 7500}));
+  rig.fake().SetToc(MemoryCdDrive::MakeToc({7500, 7500}));
   EXPECT_EQ(Mode(), "stopped");
   EXPECT_EQ(rig.engine.GetState(), PlaybackEngine::State::Stopped);
   EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "2");

@@ -16,7 +16,7 @@ constexpr int kTrack2 = 3 * 60 * 75;
 constexpr int kTrack3 = 30 * 75 + 10;
 
 CdToc ThreeTracks() {
-  return FakeCdDrive::MakeToc({kTrack1, kTrack2, kTrack3});
+  return MemoryCdDrive::MakeToc({kTrack1, kTrack2, kTrack3});
 }
 
 struct Exchange {
@@ -251,7 +251,7 @@ TEST(MciReplies, CommandsWithoutReplyWriteAnEmptyOne) {
 
 // A disc numbered from 4, as the later discs of a set may be.
 TEST(MciReplies, DiscWhoseFirstTrackIsFour) {
-  MciRig rig(FakeCdDrive::MakeToc({7500, 7500}, 4));
+  MciRig rig(MemoryCdDrive::MakeToc({7500, 7500}, 4));
   ASSERT_EQ(rig.Send("open cdaudio"), "");
   ASSERT_EQ(rig.Send("set cdaudio time format tmsf"), "");
   EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "2");
@@ -268,7 +268,7 @@ TEST(MciReplies, DiscWhoseFirstTrackIsFour) {
 
 TEST(MciReplies, DataTracks) {
   // A mixed-mode disc (data first) and an enhanced disc (data last).
-  MciRig mixed(FakeCdDrive::MakeToc({3000, 7500, 7500}, 1, {0}));
+  MciRig mixed(MemoryCdDrive::MakeToc({3000, 7500, 7500}, 1, {0}));
   ASSERT_EQ(mixed.Send("open cdaudio"), "");
   ASSERT_EQ(mixed.Send("set cdaudio time format tmsf"), "");
   EXPECT_EQ(mixed.Send("status cdaudio media present"), "true");
@@ -280,7 +280,7 @@ TEST(MciReplies, DataTracks) {
   EXPECT_EQ(mixed.Send("play cdaudio from 2"), "");
   EXPECT_EQ(mixed.Send("status cdaudio mode"), "playing");
 
-  MciRig enhanced(FakeCdDrive::MakeToc({7500, 7500, 3000}, 1, {2}));
+  MciRig enhanced(MemoryCdDrive::MakeToc({7500, 7500, 3000}, 1, {2}));
   ASSERT_EQ(enhanced.Send("open cdaudio"), "");
   ASSERT_EQ(enhanced.Send("set cdaudio time format tmsf"), "");
   EXPECT_EQ(enhanced.Send("play cdaudio from 1 to 3:0:0:1"), "error 18");
@@ -307,17 +307,17 @@ TEST(MciReplies, UnreadableTableOfContents) {
 
 TEST(MciReplies, NonsenseTableIsRefused) {
   std::vector<CdToc> tables;
-  tables.push_back(CdToc{});                               // no tracks
-  tables.push_back(FakeCdDrive::MakeToc({100, 100}, 0));   // track 0
-  tables.push_back(FakeCdDrive::MakeToc({100, 100}, 99));  // track 100
-  tables.push_back(FakeCdDrive::MakeToc({100, 0, 100}));   // two tracks at one sector
-  CdToc backwards = FakeCdDrive::MakeToc({100, 100});
+  tables.push_back(CdToc{});                                 // no tracks
+  tables.push_back(MemoryCdDrive::MakeToc({100, 100}, 0));   // track 0
+  tables.push_back(MemoryCdDrive::MakeToc({100, 100}, 99));  // track 100
+  tables.push_back(MemoryCdDrive::MakeToc({100, 0, 100}));   // two tracks at one sector
+  CdToc backwards = MemoryCdDrive::MakeToc({100, 100});
   std::swap(backwards.tracks[0].number, backwards.tracks[1].number);
   tables.push_back(backwards);
-  CdToc pastEnd = FakeCdDrive::MakeToc({100, 100});
+  CdToc pastEnd = MemoryCdDrive::MakeToc({100, 100});
   pastEnd.leadOutSector = 100;  // the last track would be empty
   tables.push_back(pastEnd);
-  CdToc negative = FakeCdDrive::MakeToc({100, 100});
+  CdToc negative = MemoryCdDrive::MakeToc({100, 100});
   negative.tracks[0].startSector = -5;
   tables.push_back(negative);
   for (std::size_t i = 0; i < tables.size(); ++i) {

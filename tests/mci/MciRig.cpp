@@ -2,7 +2,7 @@
 
 #include "platform/audio/NullSink.h"
 
-MciRig::MciRig(const CdToc& toc) : MciRig(std::make_unique<FakeCdDrive>(toc)) {}
+MciRig::MciRig(const CdToc& toc) : MciRig(std::make_unique<MemoryCdDrive>(toc)) {}
 
 MciRig::MciRig(std::unique_ptr<CdDrive> drive)
     : owned(std::move(drive)),

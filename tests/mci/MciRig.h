@@ -3,21 +3,21 @@
 #include <memory>
 #include <string>
 
-#include "FakeCdDrive.h"
+#include "MemoryCdDrive.h"
 #include "platform/audio/ManualClock.h"
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/mci/MciCdAudio.h"
 
 // A device over a fake drive, a silent engine and a clock the test moves.
 struct MciRig {
-  // Over a FakeCdDrive holding toc.
+  // Over a MemoryCdDrive holding toc.
   explicit MciRig(const CdToc& toc);
   // Over any drive, a disc image for instance.
   explicit MciRig(std::unique_ptr<CdDrive> drive);
   ~MciRig();
 
   // The fake drive of the first constructor.
-  FakeCdDrive& fake() { return static_cast<FakeCdDrive&>(drive); }
+  MemoryCdDrive& fake() { return static_cast<MemoryCdDrive&>(drive); }
 
   // The reply, or "error N" for a failed command.
   std::string Send(const std::string& command);

@@ -7,10 +7,10 @@
 
 // An in-memory drive: a table of contents, a door and a disc that tests put in and take out.
 // Audio reads give silence inside the table and nothing outside it. Thread-safe, like a drive.
-class FakeCdDrive : public CdDrive {
+class MemoryCdDrive : public CdDrive {
  public:
-  FakeCdDrive() = default;
-  explicit FakeCdDrive(CdToc toc) : toc_(std::move(toc)) {}
+  MemoryCdDrive() = default;
+  explicit MemoryCdDrive(CdToc toc) : toc_(std::move(toc)) {}
 
   // Tracks of the given lengths in sectors, numbered from firstNumber, starting at sector 0;
   // dataTracks lists the table indices of data tracks.

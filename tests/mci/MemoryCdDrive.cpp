@@ -1,10 +1,10 @@
-#include "FakeCdDrive.h"
+#include "MemoryCdDrive.h"
 
 #include <algorithm>
 #include <cstring>
 
-CdToc FakeCdDrive::MakeToc(std::initializer_list<int> lengths, int firstNumber,
-                           std::initializer_list<int> dataTracks) {
+CdToc MemoryCdDrive::MakeToc(std::initializer_list<int> lengths, int firstNumber,
+                             std::initializer_list<int> dataTracks) {
   CdToc toc;
   int start = 0;
   int index = 0;
@@ -21,49 +21,49 @@ CdToc FakeCdDrive::MakeToc(std::initializer_list<int> lengths, int firstNumber,
   return toc;
 }
 
-void FakeCdDrive::SetToc(const CdToc& toc) {
+void MemoryCdDrive::SetToc(const CdToc& toc) {
   std::lock_guard lock(mutex_);
   toc_ = toc;
 }
 
-void FakeCdDrive::SetDiscPresent(bool present) {
+void MemoryCdDrive::SetDiscPresent(bool present) {
   std::lock_guard lock(mutex_);
   discPresent_ = present;
 }
 
-void FakeCdDrive::SetTocReadable(bool readable) {
+void MemoryCdDrive::SetTocReadable(bool readable) {
   std::lock_guard lock(mutex_);
   tocReadable_ = readable;
 }
 
-void FakeCdDrive::SetDoorStuck(bool stuck) {
+void MemoryCdDrive::SetDoorStuck(bool stuck) {
   std::lock_guard lock(mutex_);
   doorStuck_ = stuck;
 }
 
-int FakeCdDrive::ReadCalls() const {
+int MemoryCdDrive::ReadCalls() const {
   std::lock_guard lock(mutex_);
   return readCalls_;
 }
 
-bool FakeCdDrive::DoorOpen() {
+bool MemoryCdDrive::DoorOpen() {
   std::lock_guard lock(mutex_);
   return doorOpen_;
 }
 
-bool FakeCdDrive::DiscPresent() {
+bool MemoryCdDrive::DiscPresent() {
   std::lock_guard lock(mutex_);
   return !doorOpen_ && discPresent_;
 }
 
-bool FakeCdDrive::ReadToc(CdToc& toc) {
+bool MemoryCdDrive::ReadToc(CdToc& toc) {
   std::lock_guard lock(mutex_);
   if (doorOpen_ || !discPresent_ || !tocReadable_) return false;
   toc = toc_;
   return true;
 }
 
-int FakeCdDrive::ReadAudio(int sector, int count, std::int16_t* out) {
+int MemoryCdDrive::ReadAudio(int sector, int count, std::int16_t* out) {
   std::lock_guard lock(mutex_);
   ++readCalls_;
   if (doorOpen_ || !discPresent_ || sector < 0 || count <= 0) return 0;
@@ -72,14 +72,14 @@ int FakeCdDrive::ReadAudio(int sector, int count, std::int16_t* out) {
   return n;
 }
 
-bool FakeCdDrive::Eject() {
+bool MemoryCdDrive::Eject() {
   std::lock_guard lock(mutex_);
   if (doorStuck_) return false;
   doorOpen_ = true;
   return true;
 }
 
-bool FakeCdDrive::CloseTray() {
+bool MemoryCdDrive::CloseTray() {
   std::lock_guard lock(mutex_);
   if (doorStuck_) return false;
   doorOpen_ = false;
