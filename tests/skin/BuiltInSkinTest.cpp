@@ -10,7 +10,20 @@
 #include "skin/SkinWidgets.h"
 #include "tests/skin/SkinTestSupport.h"
 
+#ifdef VELMORA_STUB_ARTWORK
+#define BUILT_IN_SUITE StubBuiltInSkinTest
+#else
+#include "resources/VelmoraResources.h"
+#define BUILT_IN_SUITE BuiltInSkinTest
+#endif
+
 namespace {
+
+#ifndef VELMORA_STUB_ARTWORK
+// The artwork library registers itself when linked; asking again keeps it if a linker drops
+// the unreferenced registration object.
+const bool kArtworkRegistered = (VelmoraInitResources(), true);
+#endif
 
 struct SizedSlot {
   const char* name;
@@ -35,7 +48,7 @@ bool Inside(const TRect& cell, const TBitmap& b) {
          cell.left < cell.right && cell.top < cell.bottom;
 }
 
-TEST(BuiltInSkinTest, SizesOfTheNineAndTheKnob) {
+TEST(BUILT_IN_SUITE, SizesOfTheNineAndTheKnob) {
   SkinBitmapSet set;
   set.LoadBuiltInSkin();
   for (const SizedSlot& s : kBuiltInSizes) {
@@ -44,7 +57,7 @@ TEST(BuiltInSkinTest, SizesOfTheNineAndTheKnob) {
   }
 }
 
-TEST(BuiltInSkinTest, KnobIsCutFromMain) {
+TEST(BUILT_IN_SUITE, KnobIsCutFromMain) {
   SkinBitmapSet set;
   set.LoadBuiltInSkin();
   for (int y = 0; y < 40; ++y)
@@ -53,7 +66,7 @@ TEST(BuiltInSkinTest, KnobIsCutFromMain) {
           << x << "," << y;
 }
 
-TEST(BuiltInSkinTest, EveryCellTheLayoutReadsIsInsideItsImage) {
+TEST(BUILT_IN_SUITE, EveryCellTheLayoutReadsIsInsideItsImage) {
   SkinBitmapSet set;
   set.LoadBuiltInSkin();
   QImage image(275, 116, QImage::Format_RGB32);
@@ -100,7 +113,7 @@ TEST(BuiltInSkinTest, EveryCellTheLayoutReadsIsInsideItsImage) {
 
 #ifdef VELMORA_STUB_ARTWORK
 
-TEST(BuiltInSkinTest, EachResourceLandsInItsSlot) {
+TEST(BUILT_IN_SUITE, EachResourceLandsInItsSlot) {
   SkinBitmapSet set;
   set.LoadBuiltInSkin();
   for (const SizedSlot& s : kBuiltInSizes) {
@@ -113,7 +126,7 @@ TEST(BuiltInSkinTest, EachResourceLandsInItsSlot) {
   EXPECT_EQ(Decode(set.volume.Canvas()->Pixel(39, 39)), (CodedPixel{kMain, 266, 108}));
 }
 
-TEST(BuiltInSkinTest, NoneAfterASkinFolderRestoresEverything) {
+TEST(BUILT_IN_SUITE, NoneAfterASkinFolderRestoresEverything) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/";
   const char* const files[] = {"cbuttons.bmp", "main.bmp",   "monoster.bmp", "numbers.bmp",
@@ -137,7 +150,7 @@ TEST(BuiltInSkinTest, NoneAfterASkinFolderRestoresEverything) {
       ASSERT_EQ(Decode(set.volume.Canvas()->Pixel(x, y)), (CodedPixel{kMain, 227 + x, 69 + y}));
 }
 
-TEST(BuiltInSkinTest, SkinFolderWithoutFilesKeepsTheBuiltInImages) {
+TEST(BUILT_IN_SUITE, SkinFolderWithoutFilesKeepsTheBuiltInImages) {
   QTemporaryDir dir;
   SkinBitmapSet set;
   set.LoadBuiltInSkin();

@@ -198,15 +198,6 @@ QImage EmblemArt::AboutLogo() {
     bg.setColorAt(0, QColor(G(12)));
     bg.setColorAt(1, QColor(G(3)));
     p.fillRect(image.rect(), bg);
-    QRadialGradient glow(QPointF(38, 42), 46);
-    glow.setColorAt(0, QColor(A(20)));
-    QColor fade(A(20));
-    fade.setAlpha(0);
-    glow.setColorAt(1, fade);
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(QPointF(38, 42), 46, 46);
-
     disc(p, QPointF(38, 42), 28, true);
 
     // The wordmark, scaled into its box, with a drop shadow.

@@ -64,9 +64,14 @@ Palette::Palette() {
   for (int l = 0; l < kAmberLevels; ++l) colors_[i++] = Amber(l);
   for (int l = 0; l < kRedLevels; ++l) colors_[i++] = Red(l);
   for (int l = 0; l < kSteelLevels; ++l) colors_[i++] = Steel(l);
-  for (int r = 0; r < 4; ++r)
-    for (int g = 0; g < 4; ++g)
-      for (int b = 0; b < 4; ++b) colors_[i++] = qRgb(r * 85, g * 85, b * 85);
+  // Blends of graphite and amber (antialiased edges, the disc's sheen) land on these two
+  // warm ramps rather than on an unrelated colour.
+  for (int l = 0; l < kBlendLevels; ++l)
+    colors_[i++] =
+        sample({{0, 8, 7, 6}, {0.5, 122, 104, 84}, {1, 232, 218, 198}}, at(l, kBlendLevels));
+  for (int l = 0; l < kBlendLevels; ++l)
+    colors_[i++] =
+        sample({{0, 18, 13, 9}, {0.5, 152, 106, 52}, {1, 246, 204, 146}}, at(l, kBlendLevels));
 }
 
 const Palette& Palette::Shared() {

@@ -4,8 +4,8 @@
 #include <array>
 #include <unordered_map>
 
-// The one 256-colour palette every built-in image shares: four colour ramps (graphite,
-// amber, red, steel) and a small colour cube for anything else. Artwork draws with ramp
+// The one 256-colour palette every built-in image shares: colour ramps of graphite, amber,
+// red and steel, and two warm ramps between graphite and amber. Artwork draws with ramp
 // colours, so most pixels map back to their entry exactly.
 class Palette {
  public:
@@ -15,6 +15,7 @@ class Palette {
   static constexpr int kAmberLevels = 64;
   static constexpr int kRedLevels = 32;
   static constexpr int kSteelLevels = 32;
+  static constexpr int kBlendLevels = 32;
 
   // Ramp colours, clamped to the ramp; level 0 is the darkest.
   static QRgb Grey(int level);

@@ -207,10 +207,10 @@ void lamp(PixelPen& p, int l, int t, int w, const char* label, bool lit) {
   PixelFont::DrawTiny(p, x + 5, t + 3, label, lit ? LcdInk() : LcdDim());
 }
 
-const Rows kShuffleIcon = {"..........#.", "###...######", "...#.#....#.", "....#.......",
-                           "...#.#....#.", "###...######", "..........#."};
-const Rows kRepeatIcon = {"......#.....", ".##########.", "#.....#....#", "#..........#",
-                          "#....#.....#", ".##########.", ".....#......"};
+const Rows kShuffleIcon = {".........#.", "###...#####", "...#.#...#.", "....#......",
+                           "...#.#...#.", "###...#####", ".........#."};
+const Rows kRepeatIcon = {".....#.....", ".######.##.", "#....#....#", "#.........#",
+                          "#....#....#", ".##.######.", ".....#....."};
 const Rows kListIcon = {"##.######", ".........", "##.######", ".........", "##.######"};
 
 // A shuffle or repeat toggle: keycap, LED and icon; `on` lights both.
@@ -231,10 +231,10 @@ void toggle(PixelPen& p, int l, int t, const Rows& icon, bool on, bool pressed) 
 
 void engraved(PixelPen& p, int x, int y, const char* text, bool caps, int spacing) {
   if (caps) {
-    PixelFont::DrawCaps(p, x + 1, y + 1, text, EngraveLight(), spacing);
+    PixelFont::DrawCaps(p, x, y + 1, text, EngraveLight(), spacing);
     PixelFont::DrawCaps(p, x, y, text, Engrave(), spacing);
   } else {
-    PixelFont::DrawTiny(p, x + 1, y + 1, text, EngraveLight(), spacing);
+    PixelFont::DrawTiny(p, x, y + 1, text, EngraveLight(), spacing);
     PixelFont::DrawTiny(p, x, y, text, Engrave(), spacing);
   }
 }
@@ -283,10 +283,10 @@ QImage SkinArt::Cbuttons() {
   QImage image = blank(136, 36, Tray());
   PixelPen p(image);
   const Rows prev =
-      beside(box(2, 7), 0, beside(mirror(triangleRight(7)), 0, mirror(triangleRight(7))));
-  const Rows play = triangleRight(9);
-  const Rows pause = beside(box(3, 8), 2, box(3, 8));
-  const Rows stop = box(7, 7);
+      beside(box(2, 9), 1, beside(mirror(triangleRight(9)), 0, mirror(triangleRight(9))));
+  const Rows play = triangleRight(11);
+  const Rows pause = beside(box(3, 9), 2, box(3, 9));
+  const Rows stop = box(8, 8);
   const Rows next = mirror(prev);
   const Rows eject = stacked(triangleUp(9), 1, box(9, 2));
   const Rows* symbols[] = {&prev, &play, &pause, &stop, &next};
@@ -450,6 +450,10 @@ QImage SkinArt::Main() {
   for (const QRect& panel : {timePanel, infoPanel}) {
     p.Inset({panel.adjusted(-1, -1, 1, 1)}, G(3), G(27), G(6));
     p.Inset({panel}, Lcd(), G(2), G(9));
+    // A faint sheen along the top of the glass, above anything the widgets paint.
+    p.HLine(panel.left(), panel.right() + 1, panel.top(), A(6));
+    p.HLine(panel.left(), panel.right() + 1, panel.top() + 1, A(5));
+    p.HLine(panel.left(), panel.right() + 1, panel.top() + 2, A(4));
   }
   p.Fill(72, 30, 74, 32, LcdInk());
   p.Fill(72, 34, 74, 36, LcdInk());

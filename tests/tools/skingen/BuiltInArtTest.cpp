@@ -281,3 +281,14 @@ TEST_F(BuiltInArt, IconsLoadAtEverySizeAndTellTheStatesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run on its own (ctest starts one process per test), so nothing has called
+// VelmoraInitResources yet: linking the library must be enough.
+TEST(EmbeddedArt, IsRegisteredByLinkingAlone) {
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/bitmaps/MAIN.bmp")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/PLAYICON.png")));
+}
+
+}  // namespace
