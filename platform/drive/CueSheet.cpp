@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -473,6 +474,11 @@ bool CueSheet::Parse(const std::string& rawText, const std::string& sheetName, C
 }
 
 bool CueSheet::Load(const std::string& path, CueSheet& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": a folder, not a cue sheet";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be opened: " + std::strerror(errno);

@@ -54,9 +54,11 @@ void PhysicalCdDrive::RefreshLocked() {
     toc = toc_;
   }
   if (!device_.empty()) {
+    bool reopened = false;
     if (cdio_ == nullptr) {
       cdio_ = cdio_open(device_.c_str(), DRIVER_DEVICE);
       present = false;
+      reopened = true;
     }
     if (cdio_ != nullptr) {
       door = mmc_get_tray_status(cdio_) == 1;
@@ -64,13 +66,18 @@ void PhysicalCdDrive::RefreshLocked() {
         CloseParanoiaLocked();
         present = false;
       } else {
+        // A drive that cannot tell (negative) is taken as unchanged: its tray status and a
+        // failing read still show a removal, and reopening on every refresh would cost the
+        // paranoia cache while playing.
         const int changed = cdio_get_media_changed(cdio_);
-        if (present && changed == 0) {
+        if (present && changed <= 0) {
           keepToc = true;
         } else {
           // libcdio reads a table once per handle: a new disc needs a new handle.
-          CloseHandleLocked();
-          cdio_ = cdio_open(device_.c_str(), DRIVER_DEVICE);
+          if (!reopened) {
+            CloseHandleLocked();
+            cdio_ = cdio_open(device_.c_str(), DRIVER_DEVICE);
+          }
           present = cdio_ != nullptr && ReadTocLocked(toc);
         }
       }
@@ -181,7 +188,11 @@ int PhysicalCdDrive::ReadAudio(int sector, int count, std::int16_t* out) {
     const std::int16_t* samples =
         cdio_paranoia_read_limited(paranoia_, IgnoreParanoiaProgress, kRetriesPerSector);
     if (samples == nullptr) {
-      paranoiaNext_ = -1;
+      // Paranoia gives up only on hard errors (it skips over scratches): the disc may be gone,
+      // so the next refresh opens the drive afresh and reads its table again.
+      CloseHandleLocked();
+      std::lock_guard<std::mutex> lock(cacheMutex_);
+      refreshed_ = false;
       break;
     }
     std::memcpy(out + static_cast<std::size_t>(done) * 1176, samples, kSectorBytes);

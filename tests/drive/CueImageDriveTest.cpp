@@ -499,3 +499,41 @@ TEST(CueImageDrive, ReadsWhileTheDoorMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lossy files play through libsndfile too (named WAVE: the cue grammar has no Ogg type).
+TEST(CueImageDrive, ReadsOggVorbisFiles) {
+  TempFolder folder("drive");
+  const std::string ogg = folder.Path() + "/x.ogg";
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  SNDFILE* file = sf_open(ogg.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) GTEST_SKIP() << "libsndfile writes no Ogg Vorbis here";
+  std::vector<short> samples(588 * 2 * 30);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = DiscImageWriter::ToneSample(0, static_cast<int>(i % 2), static_cast<long>(i / 2));
+  sf_writef_short(file, samples.data(), 588 * 30);
+  sf_close(file);
+  const std::string sheet = folder.Path() + "/ogg.cue";
+  std::ofstream(sheet) << "FILE \"x.ogg\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  std::string error;
+  auto drive = CueImageDrive::Open(sheet, error);
+  ASSERT_TRUE(drive) << error;
+  CdToc toc;
+  ASSERT_TRUE(drive->ReadToc(toc));
+  EXPECT_EQ(30, toc.leadOutSector);
+  std::vector<std::int16_t> out = Samples(30);
+  ASSERT_EQ(30, drive->ReadAudio(0, 30, out.data()));
+  double error2 = 0;
+  double power = 0;
+  for (std::size_t i = 1176 * 5; i < out.size(); ++i) {
+    error2 += (out[i] - samples[i]) * static_cast<double>(out[i] - samples[i]);
+    power += samples[i] * static_cast<double>(samples[i]);
+  }
+  EXPECT_LT(error2, power * 0.05);  // close to the tone it encodes
+}
+
+}  // namespace

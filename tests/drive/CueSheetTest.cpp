@@ -210,6 +210,8 @@ TEST(CueSheet, LoadNamesAMissingSheet) {
   std::string error;
   EXPECT_FALSE(CueSheet::Load("/nonexistent/x.cue", sheet, error));
   EXPECT_EQ(0u, error.find("/nonexistent/x.cue: cannot be opened")) << error;
+  EXPECT_FALSE(CueSheet::Load("/", sheet, error));
+  EXPECT_EQ("/: a folder, not a cue sheet", error);
 }
 
 // Damaged sheets: every outcome is a clean yes or no.
