@@ -1,8 +1,6 @@
 #include "app/Startup.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QIcon>
 #include <exception>
 
 #include "app/PlayerServices.h"
@@ -18,10 +16,9 @@ std::function<void(const char*)> Startup::CreateFormHook;
 int Startup::Run(const std::function<int()>& messageLoop) {
   VelmoraInitResources();
   try {
-    // Initialize: the application object exists already (main made it before any window).
+    Application->Initialize();
     Application->Title = QStringLiteral("Velmora");
-    const QString mainIcon = QStringLiteral(":/icons/MAINICON.png");
-    if (QFile::exists(mainIcon)) QApplication::setWindowIcon(QIcon(mainIcon));
+    Application->Icon.LoadFromResourceName(QStringLiteral("MAINICON"));
 
     CreateForm(Form1, "TForm1");
     MainWindow = Form1;
@@ -32,8 +29,11 @@ int Startup::Run(const std::function<int()>& messageLoop) {
     // There is no application window of our own to hide: the main window itself carries
     // no taskbar button (it asks for that whenever it is shown).
 
-    Form1->Show();  // the form data marks the main window visible
-    if (messageLoop) messageLoop();
+    // Run shows the main form (its form data marks it visible) and runs the loop.
+    if (messageLoop)
+      messageLoop();
+    else
+      Application->Run();
   } catch (const std::exception& e) {
     Application->ShowException(e);
   }

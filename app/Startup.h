@@ -8,10 +8,10 @@
 // TApplication exist and Services is filled.
 class Startup {
  public:
-  // Runs the start-up steps and the loop (messageLoop, normally QApplication::exec), then
-  // destroys the windows. An error raised by any step is shown with ShowException. The
-  // result is the program's exit status: 0 in every case.
-  static int Run(const std::function<int()>& messageLoop);
+  // Runs the start-up steps and the loop (Application->Run, which shows the main form; tests
+  // pass a messageLoop of their own instead), then destroys the windows. An error raised by any
+  // step is shown with ShowException. The result is the program's exit status: 0 in every case.
+  static int Run(const std::function<int()>& messageLoop = {});
 
   // Called with the class name just before each window is constructed (tests make a window
   // fail this way).

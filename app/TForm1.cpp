@@ -14,10 +14,10 @@
 #include "app/AnsiText.h"
 #include "app/PlayerServices.h"
 #include "app/StateDump.h"
-#include "app/X11WindowState.h"
 #include "cd/TAudioCD.h"
 #include "platform/shell/ShellNotify.h"
 #include "platform/vcl/Exception.h"
+#include "platform/vcl/NativeWindow.h"
 #include "platform/vcl/TApplication.h"
 #include "skin/SkinLayout.h"
 #include "tray/TTaskbarIcon.h"
@@ -614,10 +614,10 @@ void TForm1::FormMouseDown(TObject*, TMouseButton, TShiftState Shift, int X, int
 void TForm1::FormMouseMove(TObject*, TShiftState Shift, int X, int Y) {
   if (!(Shift & ssLeft)) return;
   if (dragging) {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (NativeWindow::IsWayland()) {
       // Wayland clients cannot place their windows: the compositor takes the drag over and
       // keeps the pointer until the button is released.
-      if (QWindow* w = windowHandle()) w->startSystemMove();
+      NativeWindow::StartMove(this);
       dragging = false;
       return;
     }
@@ -651,8 +651,7 @@ void TForm1::minimizeReleased() {
     Hide();
   } else {
     // Without a notification area nothing could bring a hidden window back: minimize it
-    // to the taskbar instead.
-    X11WindowState::SetSkipTaskbar(this, false);
+    // to the taskbar instead (the window kept its taskbar button for this).
     showMinimized();
   }
 }
@@ -688,7 +687,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   HandlerGuard([&] {
-    if (trayAvailable_) X11WindowState::SetSkipTaskbar(this, true);
+    if (trayAvailable_) NativeWindow::SetSkipTaskbar(this);
     FormPaint();
   });
 }

@@ -52,22 +52,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QApplication qapp(argc, argv);
-  // Hidden to the tray, the main window is not "the last window": closing another window
-  // must not end the program. Closing the main window ends it (TForm1::closeEvent).
-  QApplication::setQuitOnLastWindowClosed(false);
-  TApplication application;
-
+  // The drive and the sound output first: a disc image that cannot be used is reported
+  // before any window appears.
   PlatformStack platform;
   std::string error;
   if (!platform.Open(cl, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
   }
+
+  QApplication qapp(argc, argv);
+  // Hidden to the tray, the main window is not "the last window": closing another window
+  // must not end the program. Closing the main window ends it (TForm1::closeEvent).
+  QApplication::setQuitOnLastWindowClosed(false);
+  TApplication application;
   QtShellNotify shell;
   Services.mci = platform.MciDevice();
   Services.aux = platform.Aux();
   Services.shell = &shell;
   Services.arguments = cl.arguments;
-  return Startup::Run([] { return QApplication::exec(); });
+  return Startup::Run();
 }

@@ -282,6 +282,13 @@ TEST_F(CommandTest, TrayRightPressBringsTheWindowBackThenDoubleClickGoesBack) {
   EXPECT_EQ(cd().currentTrack, 3);
 }
 
+TEST_F(CommandTest, ClosingTheMainWindowEndsTheProgram) {
+  CreateWithDisc();
+  form->Show();
+  form->close();
+  EXPECT_TRUE(app->Terminated());
+}
+
 TEST_F(CommandTest, WithoutATrayMinimizeKeepsTheWindowReachable) {
   shell.available = false;
   CreateWithDisc();
