@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/WindowFrame.h"
 #include "windows/MainWindowLink.h"
 #include "windows/ModalLoop.h"
 #include "windows/SkinFolders.h"
@@ -100,6 +101,7 @@ TForm2::TForm2(QWidget* parent)
 }
 
 void TForm2::Show() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);  // a minimized window comes back
   show();
   raise();
   activateWindow();
@@ -120,6 +122,7 @@ void TForm2::ListSkins() {
   ListBox1->clear();
   ListBox1->addItem(QStringLiteral("none"));
   for (const QString& name : SkinFolders::List(skinsDirectory)) ListBox1->addItem(name);
+  ListBox1->scrollToTop();  // a new list starts at its first line, wherever the old one was
 }
 
 void TForm2::ApplySkin() {
@@ -193,6 +196,7 @@ void TForm2::Button5Click(TObject*) {
 
 void TForm2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  WindowFrame::CaptionWithoutButtons(this, true);
   if (event->spontaneous()) return;  // the window system restoring it is no new showing
   HandlerGuard([this] { FormShow(this); });
 }

@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/WindowFrame.h"
 #include "windows/ModalLoop.h"
 
 THelpAbout* HelpAbout = nullptr;
@@ -84,6 +87,7 @@ THelpAbout::THelpAbout(QWidget* parent)
 }
 
 void THelpAbout::Show() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);  // a minimized window comes back
   show();
   raise();
   activateWindow();
@@ -95,12 +99,31 @@ void THelpAbout::Hide() {
 
 int THelpAbout::ShowModal() {
   modalResult_ = 0;
+  setWindowState(windowState() & ~Qt::WindowMinimized);
   ModalLoop::Run(this, ModalLoop::ProgramWindows(this));
   return modalResult_;
 }
 
 void THelpAbout::Button1Click(TObject*) {
   Hide();
+}
+
+void THelpAbout::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  WindowFrame::CaptionWithoutButtons(this, false);
+}
+
+void THelpAbout::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Window managers may offer to minimize the box even without a button for it; minimized,
+  // it would leave the program's other windows disabled with nothing to click. Bring it back.
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible() || !isMinimized()) return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+  });
 }
 
 void THelpAbout::keyPressEvent(QKeyEvent* event) {

@@ -42,6 +42,8 @@ class THelpAbout : public QWidget, public TObject {
   int ModalResult() const { return modalResult_; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -7,6 +7,7 @@
 
 #include "cd/TAudioCD.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/WindowFrame.h"
 #include "windows/MainWindowLink.h"
 #include "windows/ModalLoop.h"
 #include "windows/TListBox.h"
@@ -79,6 +80,7 @@ TPlayListForm::TPlayListForm(QWidget* parent)
 TPlayListForm::~TPlayListForm() = default;
 
 void TPlayListForm::Show() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);  // a minimized window comes back
   show();
   raise();
   activateWindow();
@@ -124,6 +126,7 @@ void TPlayListForm::FillTrackList() {
       for (int i = 0; i < n; ++i) ListBox1->addItem(QString::fromLatin1(cd.tracks[i]->title));
     }
   }
+  ListBox1->scrollToTop();
   UpdatePlayButton();
 }
 
@@ -179,6 +182,7 @@ void TPlayListForm::playSelection(bool invertMark) {
 
 void TPlayListForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  WindowFrame::CaptionWithoutButtons(this, true);
   // A window system restoring the window is no new showing.
   if (event->spontaneous()) return;
   HandlerGuard([this] { FormShow(this); });

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,23 @@ TEST_F(SkinChooser, ResizePlacesFromTheOuterHeightAndThePanelFromTheClient) {
     EXPECT_EQ(form->Button4->geometry(), QRect(8, s.h - 25, 97, 17));
     EXPECT_EQ(form->Button5->geometry(), QRect(112, s.h - 25, 97, 17));
   }
+}
+
+TEST_F(SkinChooser, EveryShowingStartsAtTheFirstLine) {
+  QStringList many;
+  for (int i = 0; i < 60; ++i)
+    many.append(QStringLiteral("skin%1").arg(i, 2, 10, QLatin1Char('0')));
+  Skins(many);
+  form->Show();
+  form->ListBox1->setCurrentRow(60);
+  form->ListBox1->scrollToItem(form->ListBox1->item(60));
+  QApplication::processEvents();
+  ASSERT_GT(form->ListBox1->verticalScrollBar()->value(), 0);
+  form->Button2->click();
+  form->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(form->ListBox1->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(form->ListBox1->indexAt(QPoint(5, 5)).row(), 0);
 }
 
 TEST_F(SkinChooser, WithoutTheMainWindowNothingIsApplied) {
