@@ -8,6 +8,7 @@ TForm2* Form2 = nullptr;
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Skins"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  resize(320, 240);
 }
 
 void TForm2::Show() {

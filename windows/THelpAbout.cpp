@@ -8,6 +8,7 @@ THelpAbout* HelpAbout = nullptr;
 THelpAbout::THelpAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Velmora Help About"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  resize(320, 240);
 }
 
 void THelpAbout::Show() {

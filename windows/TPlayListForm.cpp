@@ -8,6 +8,7 @@ TPlayListForm* PlayListForm = nullptr;
 TPlayListForm::TPlayListForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Velmora Play List"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  resize(320, 240);
 }
 
 void TPlayListForm::Show() {
