@@ -21,6 +21,7 @@ int Startup::Run(const std::function<int()>& messageLoop) {
     Application->Icon.LoadFromResourceName(QStringLiteral("MAINICON"));
 
     CreateForm(Form1, "TForm1");
+    MainWindow = Form1;
     Application->SetMainForm(Form1);
     CreateForm(Form2, "TForm2");
     CreateForm(PlayListForm, "TPlayListForm");
@@ -48,6 +49,7 @@ void Startup::DestroyForms() {
   delete Form2;
   Form2 = nullptr;
   if (Application && Application->MainForm() == Form1) Application->SetMainForm(nullptr);
+  if (MainWindow == Form1) MainWindow = nullptr;
   delete Form1;
   Form1 = nullptr;
 }

@@ -748,3 +748,27 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   if (key == 0) return;
   HandlerGuard([&] { FormKeyUp(this, key, shift); });
 }
+
+// ---- Secondary windows -----------------------------------------------------------------
+
+bool TForm1::PlaySelectedTracks() const {
+  return PlaySelectedTracksT1->isChecked();
+}
+
+void TForm1::SetPlaySelectedTracks(bool checked) {
+  PlaySelectedTracksT1->setChecked(checked);
+}
+
+void TForm1::ApplyBuiltInSkin() {
+  LoadBuiltInSkin();
+  SkinLayout::ReleaseSkinWidgets(*this);
+  SkinLayout::LayoutBuiltInSkin(*this, *this, Canvas(), [this] { SyncToggles(); });
+  RepaintNow();
+}
+
+void TForm1::ApplySkinDirectory(const QString& folder) {
+  LoadSkinDirectory(folder);  // a file it cannot read raises here, so the old widgets stay
+  SkinLayout::ReleaseSkinWidgets(*this);
+  SkinLayout::LayoutSkinDirectory(*this, *this, Canvas(), [this] { SyncToggles(); });
+  RepaintNow();
+}

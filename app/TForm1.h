@@ -10,6 +10,7 @@
 #include "platform/vcl/TObject.h"
 #include "skin/SkinBitmapSet.h"
 #include "skin/SkinWidgets.h"
+#include "windows/MainWindowLink.h"
 
 class QAction;
 class QMenu;
@@ -30,7 +31,11 @@ enum TWindowState { wsNormal, wsMinimized };
 // Contract: UI thread only; constructed once, through CreateForm, with Services filled. The
 // widget fields (the SkinWidgets base) are valid from the end of FormCreate on, except inside
 // a skin change between ReleaseSkinWidgets and the following layout.
-class TForm1 : public QWidget, public TObject, public SkinWidgets, public SkinBitmapSet {
+class TForm1 : public QWidget,
+               public TObject,
+               public SkinWidgets,
+               public SkinBitmapSet,
+               public MainWindowLink {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 275;
@@ -53,7 +58,7 @@ class TForm1 : public QWidget, public TObject, public SkinWidgets, public SkinBi
   void RepaintNow();
 
   // Commands.
-  void PlayCD();
+  void PlayCD() override;
   void PauseCD();
   void StopCD();
   void NextTrack();
@@ -105,6 +110,13 @@ class TForm1 : public QWidget, public TObject, public SkinWidgets, public SkinBi
   QAction *Easymove1 = nullptr, *Playback1 = nullptr, *PreviousZ1 = nullptr, *PlayX1 = nullptr;
   QAction *PauseC1 = nullptr, *StopV1 = nullptr, *NextB1 = nullptr;
   std::unique_ptr<TTaskbarIcon> TaskbarIcon1;
+
+  // What the secondary windows reach (MainWindowLink).
+  TAudioCD& AudioCD() override { return *audioCD; }
+  bool PlaySelectedTracks() const override;
+  void SetPlaySelectedTracks(bool checked) override;
+  void ApplyBuiltInSkin() override;
+  void ApplySkinDirectory(const QString& folder) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

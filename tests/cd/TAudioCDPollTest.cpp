@@ -1,4 +1,5 @@
 // The poll: disc arrival and removal, the disc table, and the play rules at track and disc ends.
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,9 @@ struct LengthCase {
   unsigned result;
   int minutes, seconds;
 };
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TrackLength : public CdFixture, public ::testing::WithParamInterface<LengthCase> {};
 
@@ -183,6 +187,9 @@ struct WordCase {
   const char* name;
   std::vector<FakeMci::Step> script;
 };
+void PrintTo(const WordCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NoDiscWord : public CdFixture, public ::testing::WithParamInterface<WordCase> {};
 
@@ -259,6 +266,9 @@ struct RuleCase {
   bool expectPlaying;
   bool asksTrack = true;  // a restarted disc end needs no track query
 };
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PlayRule : public CdFixture, public ::testing::WithParamInterface<RuleCase> {};
 
@@ -472,6 +482,9 @@ struct StrayCase {
   const char* reply;
   unsigned result;
 };
+void PrintTo(const StrayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StrayTrack : public CdFixture, public ::testing::WithParamInterface<StrayCase> {};
 
