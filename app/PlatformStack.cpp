@@ -1,11 +1,11 @@
 #include "app/PlatformStack.h"
 
 #include "app/CommandLine.h"
-#include "app/SinkVolumeAux.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/OpenAudioSink.h"
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/audio/SystemClock.h"
+#include "platform/aux/SinkAuxDevices.h"
 #include "platform/drive/CueImageDrive.h"
 #include "platform/drive/PhysicalCdDrive.h"
 #include "platform/mci/MciCdAudio.h"
@@ -38,6 +38,6 @@ bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
   std::unique_ptr<AudioSink> sink = OpenAudioSink(cl.sink, warning, *clock_);
   engine_ = std::make_unique<PlaybackEngine>(*drive_, std::move(sink), *clock_);
   mci_ = std::make_unique<MciCdAudio>(*drive_, *engine_);
-  aux_ = std::make_unique<SinkVolumeAux>(engine_->Sink());
+  aux_ = std::make_unique<SinkAuxDevices>(engine_->Sink());
   return true;
 }

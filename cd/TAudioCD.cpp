@@ -371,9 +371,24 @@ void TAudioCD::PollBody() {
       ReadDisc();
     }
   } else if (playing && !paused) {
-    if (QueryWord("status cdaudio mode", "STOPPED") && repeat) {
-      currentTrack = 1;
-      PlayCurrent();
+    if (QueryWord("status cdaudio mode", "STOPPED")) {
+      // The disc has played to its end. In shuffle the end of the last track is the end of a
+      // shuffled track like any other, and in selected-only mode a restart must not play an
+      // unselected track 1 through; both go on by their own rule, and the drive, just
+      // restarted, needs no asking about its track in this poll.
+      if (shuffle) {
+        ShuffleOn(Track(currentTrack) != nullptr ? currentTrack : 1);
+        return;
+      }
+      if (repeat && selectedOnly) {
+        currentTrack = 1;
+        WalkSelected(1);
+        return;
+      }
+      if (repeat) {
+        currentTrack = 1;
+        PlayCurrent();
+      }
     }
     Query("status cdaudio current track");
     const int n = ReadNumber(replyText);
@@ -381,21 +396,26 @@ void TAudioCD::PollBody() {
     if (Track(n) != nullptr && n != currentTrack) {
       currentTrack = n;
       if (shuffle) {
-        const int pick = PickShuffleTrack();
-        if (pick != -1) {
-          currentTrack = pick;
-          PlayCurrent();
-        } else {
-          Stop();
-          const int next = PickShuffleTrack();
-          // Nothing eligible even in a fresh cycle: rest on the track the drive reached.
-          currentTrack = next == -1 ? n : next;
-        }
+        ShuffleOn(n);
       } else if (selectedOnly) {
         WalkSelected(n);
       }
     }
   }
+}
+
+void TAudioCD::ShuffleOn(int reached) {
+  const int pick = PickShuffleTrack();
+  if (pick != -1) {
+    currentTrack = pick;
+    PlayCurrent();
+    return;
+  }
+  Stop();
+  const int next = PickShuffleTrack();
+  // Nothing eligible even in a fresh cycle (selected only, nothing selected): rest on the
+  // track reached.
+  currentTrack = next == -1 ? reached : next;
 }
 
 void TAudioCD::SetVolume(std::uint16_t value) {

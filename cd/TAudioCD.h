@@ -72,6 +72,9 @@ class TAudioCD {
   void ForgetDisc();
   // The selected-only walk of the poll from track n, the track the drive moved into.
   void WalkSelected(int n);
+  // The shuffle rule once a track has ended: play the next pick of the cycle, or stop when
+  // the cycle is used up (repeat off) and pre-select a track of the next one.
+  void ShuffleOn(int reached);
   // Steps 1 to 5 of a poll: the drive's state and the play rules, without OnChange.
   void PollBody();
 

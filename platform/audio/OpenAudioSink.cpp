@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/audio/AlsaSink.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/PulseSink.h"
 #include "platform/audio/SystemClock.h"
 
 namespace {
@@ -16,7 +18,8 @@ struct Backend {
 
 // The order "auto" tries them in; the null sink comes after all of these.
 const Backend kBackends[] = {
-    {"none", nullptr},
+    {"pulse", [] { return std::unique_ptr<AudioSink>(std::make_unique<PulseSink>()); }},
+    {"alsa", [] { return std::unique_ptr<AudioSink>(std::make_unique<AlsaSink>()); }},
 };
 
 const char kNothingOpened[] = "velmora: no sound device or server; playing silently";
@@ -31,32 +34,30 @@ std::unique_ptr<AudioSink> OpenAudioSink(const std::string& preference, std::str
   // A named back end goes first; the others follow in the usual order, in case it fails.
   std::vector<const Backend*> order;
   for (const Backend& b : kBackends) {
-    if (b.make && preference == b.name) order.push_back(&b);
+    if (preference == b.name) order.push_back(&b);
   }
   const bool named = !order.empty();
   for (const Backend& b : kBackends) {
-    if (b.make && preference != b.name) order.push_back(&b);
+    if (preference != b.name) order.push_back(&b);
   }
 
-  std::string note;
-  if (!named && preference != "auto") note = "unknown sound output \"" + preference + "\"";
+  // Why the output asked for is not the one used; empty for "auto".
+  std::string trouble;
+  if (!named && preference != "auto") trouble = "unknown sound output \"" + preference + "\"";
   for (const Backend* b : order) {
     std::unique_ptr<AudioSink> sink = b->make();
     std::string error;
     if (sink->Open(error)) {
-      if (named && b != order.front()) {
-        note = std::string(order.front()->name) + " failed; using " + b->name;
-      }
-      if (!note.empty()) {
-        warning = "velmora: " + note;
+      if (!trouble.empty()) {
+        warning = "velmora: " + trouble + "; using " + b->name;
         std::fprintf(stderr, "%s\n", warning.c_str());
       }
       return sink;
     }
-    if (named && b == order.front()) note = std::string(b->name) + ": " + error;
+    if (named && b == order.front())
+      trouble = std::string("cannot use ") + b->name + " (" + error + ")";
   }
   warning = kNothingOpened;
-  if (!note.empty()) warning += " (" + note + ")";
   std::fprintf(stderr, "%s\n", warning.c_str());
   return std::make_unique<NullSink>(clock);
 }

@@ -13,8 +13,10 @@
 
 namespace {
 
-// Sectors read and written at a time: 0.4 s, so the thread wakes a few times a second.
+// The least and most sectors read and written at a time (0.4 s and 1 s), so the thread wakes
+// only a few times a second.
 constexpr int kChunkSectors = 30;
+constexpr int kMaxSectors = 75;
 constexpr std::int64_t kSectorFrames = CdDrive::kFramesPerSector;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
 
@@ -93,9 +95,8 @@ struct PlaybackEngine::Impl {
 };
 
 void PlaybackEngine::Impl::Run() {
-  std::vector<std::int16_t> buffer(static_cast<std::size_t>(kChunkSectors) * kSectorFrames * 2);
+  std::vector<std::int16_t> buffer(static_cast<std::size_t>(kMaxSectors) * kSectorFrames * 2);
   std::int64_t readFrame = 0;
-  bool endSent = false;
   std::unique_lock lock(mutex);
   while (!quit) {
     if (applied != generation) {
@@ -115,7 +116,6 @@ void PlaybackEngine::Impl::Run() {
       applied = g;
       base = from;
       readFrame = from;
-      endSent = false;
       continue;
     }
     if (state != State::Playing) {
@@ -127,16 +127,20 @@ void PlaybackEngine::Impl::Run() {
       const int sector = static_cast<int>(readFrame / kSectorFrames);
       const std::int64_t offset = readFrame % kSectorFrames;
       const int lastSector = static_cast<int>((end + kSectorFrames - 1) / kSectorFrames);
-      const int count = std::min(kChunkSectors, lastSector - sector);
-      const std::int64_t frames = count * kSectorFrames - offset;
+      const int remaining = lastSector - sector;
+      const std::int64_t least = std::min(kChunkSectors, remaining) * kSectorFrames - offset;
       lock.unlock();
-      const std::size_t room = sink->WritableFrames();
-      if (room < static_cast<std::size_t>(frames)) {
-        const std::int64_t missing = frames - static_cast<std::int64_t>(room);
-        clock.SleepUntil(clock.NowMicros() + audio_time::MicrosFor(missing));
+      const std::int64_t room = static_cast<std::int64_t>(
+          std::min<std::size_t>(sink->WritableFrames(), kMaxSectors * kSectorFrames));
+      if (room < least) {
+        clock.SleepUntil(clock.NowMicros() + audio_time::MicrosFor(least - room));
         lock.lock();
         continue;
       }
+      // As much as fits, in whole sectors, but never less than a chunk (or the rest).
+      const int count = std::max(
+          std::min(kChunkSectors, remaining),
+          std::min({kMaxSectors, remaining, static_cast<int>((room + offset) / kSectorFrames)}));
       const int got = ReadSafely(sector, count, buffer.data());
       const std::int64_t good = std::max<std::int64_t>(got * kSectorFrames - offset, 0);
       lock.lock();
@@ -158,18 +162,17 @@ void PlaybackEngine::Impl::Run() {
       }
       continue;
     }
-    if (!endSent) {
-      lock.unlock();
-      sink->EndOfData();
-      lock.lock();
-      endSent = true;
-      continue;
-    }
     const std::int64_t heard = HeardLocked();
     if (heard >= limit) {
       SettleLocked();
       continue;
     }
+    // Said again on every wake while the tail plays: a stream that ran dry on the way
+    // waits for a full start buffer again, and the tail may be shorter than that.
+    lock.unlock();
+    sink->EndOfData();
+    lock.lock();
+    if (generation != g) continue;
     SleepLocked(lock, clock.NowMicros() + audio_time::MicrosFor(limit - heard));
   }
 }

@@ -8,7 +8,7 @@ std::int64_t Factor(std::uint16_t word) {
 }
 
 std::int16_t Scale(std::int16_t sample, std::int64_t factor) {
-  return static_cast<std::int16_t>((sample * factor) >> 16);
+  return static_cast<std::int16_t>((sample * factor + 32768) >> 16);
 }
 
 }  // namespace

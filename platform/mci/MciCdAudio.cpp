@@ -55,6 +55,7 @@ const MciCdAudio::ItemRow MciCdAudio::kStatusItems[] = {
     {"number of tracks", &MciCdAudio::StatusTrackCount, 0, true},
     {"length", &MciCdAudio::StatusDiscLength, 0, true},
     {"length track #", &MciCdAudio::StatusTrackLength, 0, true},
+    {"first track", &MciCdAudio::StatusFirstTrack, 0, true},
 };
 
 namespace {
@@ -482,7 +483,7 @@ MciErrorCode MciCdAudio::StatusTrackType(const ItemArgs& args) {
 }
 
 MciErrorCode MciCdAudio::StatusCurrentTrack(const ItemArgs&) {
-  reply_ = std::to_string(disc_.Track(ReportedTrackIndex()).number);
+  reply_ = std::to_string(MciDisc::NumberOf(ReportedTrackIndex()));
   return kMciOk;
 }
 
@@ -501,5 +502,10 @@ MciErrorCode MciCdAudio::StatusTrackLength(const ItemArgs& args) {
   if (const MciErrorCode code = ParseTrack(args.word, index); code != kMciOk) return code;
   MciPosition::AppendLength(reply_, timeFormat_,
                             disc_.TrackEnd(index) - disc_.Track(index).startSector);
+  return kMciOk;
+}
+
+MciErrorCode MciCdAudio::StatusFirstTrack(const ItemArgs&) {
+  reply_ = std::to_string(disc_.FirstDiscNumber());
   return kMciOk;
 }

@@ -22,10 +22,18 @@ class PlaybackEngine;
 //   set cdaudio time format tmsf|msf|milliseconds|ms
 //   set cdaudio door open|closed
 //   status cdaudio mode | position [track N] | media present | ready | time format |
-//                  type track N | current track | number of tracks | length [track N]
+//                  type track N | current track | number of tracks | length [track N] |
+//                  first track
 // P is a position in the current time format (see MciTimeFormat); opening sets msf.
 // "play" without "from" resumes when paused and otherwise plays from the current position;
 // without "to" it plays to the end of the disc, or to the next data track.
+//
+// Track numbers: the device numbers a disc's tracks 1..N in disc order, data tracks included,
+// whatever numbers the disc itself gives them, and uses only these numbers in every command
+// and reply (track N, tmsf positions, current track); "number of tracks" is N. So a disc that
+// begins at track 4 answers "type track 1" about its track 4 and plays it "from 1", and a
+// player that counts from 1 needs to know nothing of it. Only "first track" tells the disc's
+// own number of its first track.
 //
 // Contract: UI thread only, like Mci. The drive and the engine are not owned and must outlive
 // this object; the engine must have been made over the same drive. Each command (once open)
@@ -90,6 +98,7 @@ class MciCdAudio : public Mci {
   MciErrorCode StatusTrackCount(const ItemArgs& args);
   MciErrorCode StatusDiscLength(const ItemArgs& args);
   MciErrorCode StatusTrackLength(const ItemArgs& args);
+  MciErrorCode StatusFirstTrack(const ItemArgs& args);
 
   struct VerbRow;
   struct ItemRow;

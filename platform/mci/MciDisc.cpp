@@ -28,13 +28,6 @@ bool MciDisc::Same(const CdToc& toc) const {
                     });
 }
 
-int MciDisc::IndexOf(int number) const {
-  for (int i = 0; i < TrackCount(); ++i) {
-    if (toc_.tracks[i].number == number) return i;
-  }
-  return -1;
-}
-
 int MciDisc::TrackEnd(int index) const {
   return index + 1 < TrackCount() ? toc_.tracks[index + 1].startSector : toc_.leadOutSector;
 }

@@ -5,6 +5,9 @@
 // A checked table of contents with the look-ups the device needs. Assign refuses a table that
 // is empty, unordered or outside what a disc can hold, so every look-up after it stays inside
 // the table.
+//
+// Track numbers here are the device's: 1..TrackCount in disc order, whatever the disc itself
+// calls them (a disc of a set may begin at track 4). The disc's own numbers stay in Track().
 class MciDisc {
  public:
   // Ten hours of sectors: far above any disc, small enough that millisecond arithmetic on
@@ -21,8 +24,12 @@ class MciDisc {
   bool Empty() const { return toc_.tracks.empty(); }
 
   int TrackCount() const { return static_cast<int>(toc_.tracks.size()); }
-  // Index into the table of the track with this number, or -1.
-  int IndexOf(int number) const;
+  // Index into the table of the track the device numbers so, or -1.
+  int IndexOf(int number) const { return number >= 1 && number <= TrackCount() ? number - 1 : -1; }
+  // The device's number of the track at index.
+  static int NumberOf(int index) { return index + 1; }
+  // The disc's own number of its first track.
+  int FirstDiscNumber() const { return toc_.tracks.front().number; }
   const CdTrackInfo& Track(int index) const { return toc_.tracks[index]; }
   // One past the last sector of the track at index: the next track's start or the lead-out.
   int TrackEnd(int index) const;

@@ -128,10 +128,10 @@ void MciPosition::AppendPosition(std::string& out, MciTimeFormat format, int sec
                                  const MciDisc& disc) {
   switch (format) {
     case MciTimeFormat::Tmsf: {
-      const CdTrackInfo& track = disc.Track(trackIndex);
-      const int offset = sector > track.startSector ? sector - track.startSector : 0;
+      const int start = disc.Track(trackIndex).startSector;
+      const int offset = sector > start ? sector - start : 0;
       char buf[16];
-      std::snprintf(buf, sizeof buf, "%02d:", track.number);
+      std::snprintf(buf, sizeof buf, "%02d:", MciDisc::NumberOf(trackIndex));
       out += buf;
       AppendMsf(out, offset);
       return;

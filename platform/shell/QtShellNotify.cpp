@@ -93,11 +93,15 @@ QtShellNotify::Entry* QtShellNotify::find(ShellWindow* window, std::uint32_t id)
 
 void QtShellNotify::apply(Entry& e, const NOTIFYICONDATA& data) {
   if (data.uFlags & NIF_MESSAGE) e.callback = data.uCallbackMessage;
-  if (data.uFlags & NIF_ICON) e.icon->setIcon(data.hIcon);
+  // The player rewrites tip and icon after every poll; an unchanged one is not handed on, so
+  // the tray does not redraw the icon once a second for nothing.
+  if ((data.uFlags & NIF_ICON) && data.hIcon.cacheKey() != e.icon->icon().cacheKey())
+    e.icon->setIcon(data.hIcon);
   if (data.uFlags & NIF_TIP) {
     char tip[sizeof data.szTip + 1] = {};
     std::copy(std::begin(data.szTip), std::end(data.szTip), tip);  // terminated even if full
-    e.icon->setToolTip(QString::fromLatin1(tip));
+    const QString text = QString::fromLatin1(tip);
+    if (text != e.icon->toolTip()) e.icon->setToolTip(text);
   }
 }
 

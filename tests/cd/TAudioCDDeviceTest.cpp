@@ -1,4 +1,5 @@
 // Construction, the transport operations and the shuffle pick of TAudioCD.
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,9 @@ struct PauseCase {
   std::vector<std::string> commands;  // of the two calls
   std::vector<bool> pausedAfter;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << (c.playing ? "playing" : "stopped");
+}
 
 class PauseTwice : public CdFixture, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -163,6 +167,9 @@ struct StepCase {
   int from;
   int to;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Step : public CdFixture, public ::testing::WithParamInterface<StepCase> {};
 
@@ -264,6 +271,9 @@ struct CycleCase {
   std::set<int> selected;  // empty: all
   bool selectedOnly;
 };
+void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShuffleCycle : public CdFixture, public ::testing::WithParamInterface<CycleCase> {};
 
@@ -330,6 +340,9 @@ struct SeekCase {
   int value;
   const char* command;
 };
+void PrintTo(const SeekCase& c, std::ostream* os) {
+  *os << c.totalSeconds << "s@" << c.value;
+}
 
 class Seek : public CdFixture, public ::testing::WithParamInterface<SeekCase> {};
 
@@ -377,6 +390,9 @@ struct PositionCase {
   const char* seconds;
   int position;
 };
+void PrintTo(const PositionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Position : public CdFixture, public ::testing::WithParamInterface<PositionCase> {};
 
@@ -436,6 +452,9 @@ struct DoorCase {
   const char* name;
   std::vector<FakeMci::Step> script;
 };
+void PrintTo(const DoorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Door : public CdFixture, public ::testing::WithParamInterface<DoorCase> {};
 

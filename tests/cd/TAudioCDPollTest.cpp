@@ -1,4 +1,5 @@
 // The poll: disc arrival and removal, the disc table, and the play rules at track and disc ends.
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,9 @@ struct LengthCase {
   unsigned result;
   int minutes, seconds;
 };
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TrackLength : public CdFixture, public ::testing::WithParamInterface<LengthCase> {};
 
@@ -183,6 +187,9 @@ struct WordCase {
   const char* name;
   std::vector<FakeMci::Step> script;
 };
+void PrintTo(const WordCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NoDiscWord : public CdFixture, public ::testing::WithParamInterface<WordCase> {};
 
@@ -257,7 +264,11 @@ struct RuleCase {
   std::vector<std::string> afterTrack;  // sent after the track query
   int expectCurrent;
   bool expectPlaying;
+  bool asksTrack = true;  // a restarted disc end needs no track query
 };
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PlayRule : public CdFixture, public ::testing::WithParamInterface<RuleCase> {};
 
@@ -276,7 +287,7 @@ TEST_P(PlayRule, Applies) {
   cd->playing = true;
   mci.Expect("status cdaudio media present", "TRUE").Expect("status cdaudio mode", c.mode);
   for (const auto& s : c.afterMode) mci.Expect(s);
-  mci.Expect("status cdaudio current track", c.reported);
+  if (c.asksTrack) mci.Expect("status cdaudio current track", c.reported);
   for (const auto& s : c.afterTrack) mci.Expect(s);
   Poll();
   EXPECT_EQ(cd->currentTrack, c.expectCurrent);
@@ -301,18 +312,46 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{
             "DiscEndExtraCharacter", 10, {}, false, true, 10, "stopped.", "10", {}, {}, 10, true},
         RuleCase{"FollowsWithRepeat", 10, {}, false, true, 3, "playing", "4", {}, {}, 4, true},
-        RuleCase{"DiscEndSelectedOnlyRestartsAt1",
+        // An unselected track 1 is not played through: the walk starts there instead.
+        RuleCase{"DiscEndSelectedOnlyRestartsAtFirstSelected",
                  8,
                  {2, 6},
                  true,
                  true,
                  6,
                  "stopped",
-                 "1",
+                 "",
+                 PlayOf(2),
+                 {},
+                 2,
+                 true,
+                 false},
+        RuleCase{"DiscEndSelectedOnlyTrack1Selected",
+                 8,
+                 {1, 5},
+                 true,
+                 true,
+                 8,
+                 "stopped",
+                 "",
                  kPlay1,
                  {},
                  1,
-                 true},
+                 true,
+                 false},
+        RuleCase{"DiscEndSelectedOnlyNothingSelected",
+                 8,
+                 {0},
+                 true,
+                 true,
+                 8,
+                 "stopped",
+                 "",
+                 PlayOf(8),
+                 {},
+                 8,
+                 true,
+                 false},
         RuleCase{"DiscEndSelectedOnlyRepeatOff",
                  8,
                  {2, 6},
@@ -443,6 +482,9 @@ struct StrayCase {
   const char* reply;
   unsigned result;
 };
+void PrintTo(const StrayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StrayTrack : public CdFixture, public ::testing::WithParamInterface<StrayCase> {};
 
@@ -504,6 +546,12 @@ class ShufflePoll : public CdFixture {
     Poll();
     ASSERT_TRUE(mci.Done());
   }
+  void DiscEnds(std::vector<std::string> after) {
+    mci.Expect("status cdaudio media present", "TRUE").Expect("status cdaudio mode", "stopped");
+    for (auto& s : after) mci.Expect(s);
+    Poll();
+    ASSERT_TRUE(mci.Done());
+  }
   int Played() {
     int n = 0;
     for (auto& t : cd->tracks) n += t->played;
@@ -538,6 +586,35 @@ TEST_F(ShufflePoll, RepeatStartsTheNextCycleSeamlessly) {
   EXPECT_TRUE(cd->playing);
   EXPECT_EQ(Played(), 1);
   EXPECT_EQ(mci.sent.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
+}
+
+// The last track's end is a shuffled track's end like any other, with or without repeat.
+TEST_F(ShufflePoll, DiscEndPlaysTheNextPick) {
+  for (bool repeat : {false, true}) {
+    Start(5, 5);
+    cd->repeat = repeat;
+    DiscEnds({kTmsf, "play cdaudio from *"});
+    EXPECT_NE(cd->currentTrack, 5);
+    EXPECT_EQ(mci.sent.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
+    EXPECT_TRUE(cd->playing);
+    EXPECT_EQ(Played(), 2);
+    mci.Expect("stop cdaudio").Expect("close cdaudio");
+    cd.reset();
+  }
+}
+
+TEST_F(ShufflePoll, DiscEndWithTheCycleUsedUp) {
+  Start(3, 3);
+  for (auto& t : cd->tracks) t->played = true;
+  DiscEnds({"stop cdaudio"});
+  EXPECT_FALSE(cd->playing);
+  EXPECT_EQ(Played(), 1);
+  cd->repeat = true;
+  cd->playing = true;
+  for (auto& t : cd->tracks) t->played = true;
+  DiscEnds({kTmsf, "play cdaudio from *"});
+  EXPECT_TRUE(cd->playing);
+  EXPECT_EQ(Played(), 1);
 }
 
 TEST_F(ShufflePoll, ShuffleWinsOverSelectedOnlyAndHonoursTheSelection) {

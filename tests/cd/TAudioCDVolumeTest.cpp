@@ -1,5 +1,6 @@
 // The CD line volume: finding the aux device and the knob conversions.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct KnobCase {
   std::uint16_t word;
   int readBack;
 };
+void PrintTo(const KnobCase& c, std::ostream* os) {
+  *os << "knob " << c.knob;
+}
 
 class Knob : public CdFixture, public ::testing::WithParamInterface<KnobCase> {};
 
@@ -66,6 +70,9 @@ struct FindCase {
   std::vector<std::string> names;
   int found;
 };
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Discovery : public CdFixture, public ::testing::WithParamInterface<FindCase> {};
 

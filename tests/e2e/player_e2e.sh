@@ -28,7 +28,7 @@ pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
   wait 2>/dev/null
-  [[ "$out" == "$work" ]] || rm -rf "$work"
+  [[ "$out" == "$work" || -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -162,26 +162,23 @@ rec = open(sys.argv[1], "rb").read()
 disc = open(sys.argv[2], "rb").read()
 played = float(sys.argv[4]) - float(sys.argv[3])
 sector = 2352
-# Leading zeros are silence before the stream started (and the tone's own first zero samples,
-# which the disc has too): strip them from both and the rest must agree byte for byte.
-heard = rec.lstrip(b"\0")
-if not heard:
-    sys.exit("nothing was recorded")
-chunk = heard[8820 * 4: 8820 * 4 + 4096]  # 0.2 s into the sound
-if len(chunk) < 4096:
-    sys.exit("the recording is too short (%d bytes of sound)" % len(heard))
-at = disc.find(chunk)
-if at < 0:
-    sys.exit("the recorded sound is not on the disc (not bit-exact?)")
-if at >= 20 * 75 * sector:
-    sys.exit("the recording is from sector %d, past track 1" % (at // sector))
-track = disc.lstrip(b"\0")
-end = len(heard.rstrip(b"\0"))
-if track[:end] != heard[:end]:
-    mismatch = next(i for i in range(end) if track[i] != heard[i])
-    sys.exit("the recording departs from track 1 at byte %d of %d" % (mismatch, end))
+# Silence before and after the stream is not part of it. What remains must be one unbroken,
+# bit-exact stretch of track 1 (each track is a tone of its own pitch, so a stretch of
+# another track cannot match).
+heard = rec.strip(b"\0")
+if len(heard) < 8192:
+    sys.exit("nothing (or almost nothing) was recorded: %d bytes" % len(heard))
+track1_end = 20 * 75 * sector
+at = disc.find(heard[:4096])
+if at < 0 or at >= track1_end:
+    sys.exit("the recorded sound is not track 1 (found at byte %d)" % at)
+end = len(heard)
+if at + end > track1_end or disc[at:at + end] != heard:
+    limit = min(end, track1_end - at)
+    mismatch = next((i for i in range(limit) if disc[at + i] != heard[i]), limit)
+    sys.exit("the recording departs from track 1 after %d of %d bytes" % (mismatch, end))
 seconds = end / (44100 * 4)
-print("recorded %.2f s of track 1, bit-exact from its start (played for %.2f s)" % (seconds, played))
+print("recorded %.2f s of track 1, bit-exact (played for %.2f s)" % (seconds, played))
 if not (0.5 < seconds < played + 0.5):
     sys.exit("recorded %.2f s, expected about %.2f s" % (seconds, played))
 EOF

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,17 @@ struct ImageKind {
   bool perTrackFiles;
   int pregap = 0;  // sectors before tracks 2 and 3, which count to the track before them
   DiscImageWriter::Pregap pregapKind = DiscImageWriter::Pregap::InFile;
+  int firstTrack = 1;  // the disc's own number of its first track; the device counts from 1
 };
 
 const ImageKind kKinds[] = {
     {"bin", DiscImageWriter::Format::Bin, false},
     {"flac per track", DiscImageWriter::Format::Flac, true},
     {"aiff", DiscImageWriter::Format::Aiff, false},
+    {"bin from track 4", DiscImageWriter::Format::Bin, false, 0, DiscImageWriter::Pregap::InFile,
+     4},
+    {"flac per track from track 4", DiscImageWriter::Format::Flac, true, 0,
+     DiscImageWriter::Pregap::InFile, 4},
 };
 
 const ImageKind kGapKinds[] = {
@@ -45,6 +52,7 @@ DiscImageWriter::Spec ThreeTracks(const ImageKind& kind) {
   DiscImageWriter::Spec layout;
   layout.format = kind.format;
   layout.perTrackFiles = kind.perTrackFiles;
+  layout.firstTrack = kind.firstTrack;
   layout.tracks = {{.sectors = kTrack1},
                    {.sectors = kTrack2, .pregapSectors = kind.pregap, .pregap = kind.pregapKind},
                    {.sectors = kTrack3, .pregapSectors = kind.pregap, .pregap = kind.pregapKind}};
@@ -215,16 +223,65 @@ TEST(MciImage, FirstTrackFourAndDataTracks) {
   ASSERT_TRUE(rig);
   ASSERT_EQ(rig->Send("open cdaudio"), "");
   ASSERT_EQ(rig->Send("set cdaudio time format tmsf"), "");
+  // The disc's tracks 4, 5 and 6 are the device's 1, 2 and 3; the data track keeps its place.
   EXPECT_EQ(rig->Send("status cdaudio number of tracks"), "3");
-  EXPECT_EQ(rig->Send("status cdaudio type track 1"), "error 14");
-  EXPECT_EQ(rig->Send("play cdaudio from 1"), "error 14");
-  EXPECT_EQ(rig->Send("status cdaudio type track 4"), "audio");
-  EXPECT_EQ(rig->Send("status cdaudio type track 6"), "other");
-  EXPECT_EQ(rig->Send("play cdaudio from 6"), "error 18");
-  ASSERT_EQ(rig->Send("play cdaudio from 5"), "");
+  EXPECT_EQ(rig->Send("status cdaudio first track"), "4");
+  EXPECT_EQ(rig->Send("status cdaudio type track 1"), "audio");
+  EXPECT_EQ(rig->Send("status cdaudio type track 2"), "audio");
+  EXPECT_EQ(rig->Send("status cdaudio type track 3"), "other");
+  EXPECT_EQ(rig->Send("status cdaudio type track 4"), "error 14");
+  EXPECT_EQ(rig->Send("play cdaudio from 3"), "error 18");
+  EXPECT_EQ(rig->Send("play cdaudio from 1 to 3:0:0:1"), "error 18");
+  ASSERT_EQ(rig->Send("play cdaudio from 1"), "");
+  rig->Play(299);
+  EXPECT_EQ(rig->Send("status cdaudio current track"), "1");
+  EXPECT_EQ(rig->Send("status cdaudio position"), "01:00:03:74");
+  rig->Play(1);
+  EXPECT_EQ(rig->Send("status cdaudio current track"), "2");
   rig->Play(400);
+  // The audio ends where the data track begins; the drive rests on the last audio track.
   EXPECT_EQ(rig->Send("status cdaudio mode"), "stopped");
-  EXPECT_EQ(rig->Send("status cdaudio current track"), "5");
+  EXPECT_EQ(rig->Send("status cdaudio current track"), "2");
+  EXPECT_EQ(rig->Send("status cdaudio position"), "02:00:04:00");
+  EXPECT_FALSE(rig->engine.ReadFailed());
+}
+
+// libcdio's image of a disc that begins at track 4 (VELMORA_SHARED_DIR/cdimages): two tracks
+// of 2 s and 2 s 2 frames.
+TEST(MciImage, SharedImageThatBeginsAtTrackFour) {
+  const char* shared = std::getenv("VELMORA_SHARED_DIR");
+  if (shared == nullptr || *shared == '\0') GTEST_SKIP() << "VELMORA_SHARED_DIR is not set";
+  const std::string cue = std::string(shared) + "/cdimages/libcdio-test-data/cdda_4_5.cue";
+  if (!std::filesystem::is_regular_file(cue)) GTEST_SKIP() << cue << " is absent";
+  std::unique_ptr<MciRig> rig = RigOver(cue);
+  ASSERT_TRUE(rig);
+  const Exchange exchanges[] = {
+      {"open cdaudio shareable", ""},
+      {"status cdaudio media present", "true"},
+      {"status cdaudio type track 1", "audio"},
+      {"status cdaudio number of tracks", "2"},
+      {"status cdaudio length track 1", "00:02:00"},
+      {"status cdaudio length track 2", "00:02:02"},
+      {"status cdaudio first track", "4"},
+      {"set cdaudio time format tmsf", ""},
+      {"play cdaudio from 1", ""},
+      {"status cdaudio mode", "playing"},
+      {"status cdaudio current track", "1"},
+      {"status cdaudio position", "01:00:00:00"},
+      {"play cdaudio from 2:0:1", ""},
+      {"status cdaudio current track", "2"},
+      {"status cdaudio position", "02:00:01:00"},
+      {"play cdaudio from 3", "error 14"},
+      {"play cdaudio from 4", "error 14"},
+  };
+  for (const Exchange& e : exchanges) {
+    SCOPED_TRACE(e.command);
+    EXPECT_EQ(rig->Send(e.command), e.reply);
+  }
+  rig->Play(77);
+  EXPECT_EQ(rig->Send("status cdaudio mode"), "stopped");
+  EXPECT_EQ(rig->Send("status cdaudio current track"), "2");
+  EXPECT_EQ(rig->Send("status cdaudio position"), "02:00:02:02");
   EXPECT_FALSE(rig->engine.ReadFailed());
 }
 

@@ -249,21 +249,59 @@ TEST(MciReplies, CommandsWithoutReplyWriteAnEmptyOne) {
   EXPECT_STREQ(buffer, "");
 }
 
-// A disc numbered from 4, as the later discs of a set may be.
-TEST(MciReplies, DiscWhoseFirstTrackIsFour) {
-  MciRig rig(MemoryCdDrive::MakeToc({7500, 7500}, 4));
+// A disc numbered from 4, as the later discs of a set may be: the device counts its tracks
+// from 1 all the same, so a player that reads tracks 1..N finds the disc.
+TEST(MciReplies, DiscWhoseFirstTrackIsFourIsNumberedFromOne) {
+  MciRig rig(MemoryCdDrive::MakeToc({7500, 6000}, 4));
   ASSERT_EQ(rig.Send("open cdaudio"), "");
   ASSERT_EQ(rig.Send("set cdaudio time format tmsf"), "");
-  EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "2");
-  EXPECT_EQ(rig.Send("status cdaudio current track"), "4");
-  EXPECT_EQ(rig.Send("status cdaudio position"), "04:00:00:00");
-  EXPECT_EQ(rig.Send("status cdaudio type track 1"), "error 14");
-  EXPECT_EQ(rig.Send("status cdaudio length track 1"), "error 14");
-  EXPECT_EQ(rig.Send("play cdaudio from 1"), "error 14");
-  EXPECT_EQ(rig.Send("play cdaudio from 6"), "error 14");
-  EXPECT_EQ(rig.Send("status cdaudio type track 5"), "audio");
-  EXPECT_EQ(rig.Send("play cdaudio from 5"), "");
-  EXPECT_EQ(rig.Send("status cdaudio current track"), "5");
+  const Exchange exchanges[] = {
+      {"status cdaudio type track 1", "audio"},
+      {"status cdaudio type track 2", "audio"},
+      {"status cdaudio number of tracks", "2"},
+      {"status cdaudio length track 1", "01:40:00"},
+      {"status cdaudio length track 2", "01:20:00"},
+      {"status cdaudio current track", "1"},
+      {"status cdaudio position", "01:00:00:00"},
+      {"status cdaudio position track 2", "02:00:00:00"},
+      {"status cdaudio first track", "4"},
+      // The disc's own numbers are not the device's.
+      {"status cdaudio type track 3", "error 14"},
+      {"status cdaudio length track 4", "error 14"},
+      {"play cdaudio from 4", "error 14"},
+      {"play cdaudio from 0", "error 14"},
+      {"seek cdaudio to 5", "error 14"},
+      // "from 1" is the disc's track 4, "2:0:30" half a minute into its track 5.
+      {"play cdaudio from 1", ""},
+      {"status cdaudio current track", "1"},
+      {"play cdaudio from 2:0:30", ""},
+      {"status cdaudio current track", "2"},
+      {"status cdaudio position", "02:00:30:00"},
+      {"seek cdaudio to 2:1:0", ""},
+      {"status cdaudio position", "02:01:00:00"},
+      {"set cdaudio time format msf", ""},
+      {"status cdaudio position", "02:42:00"},  // disc time does not depend on numbering
+      {"status cdaudio first track", "4"},
+  };
+  for (const Exchange& e : exchanges) {
+    SCOPED_TRACE(e.command);
+    EXPECT_EQ(rig.Send(e.command), e.reply);
+  }
+  EXPECT_EQ(rig.engine.Position(), 7500 + 75 * 60);
+}
+
+// Numbers that skip (a table written by hand, a drive's odd reply) are counted through as well.
+TEST(MciReplies, TrackNumbersWithGapsAreCountedThrough) {
+  CdToc toc = MemoryCdDrive::MakeToc({7500, 7500, 7500}, 2);
+  toc.tracks[2].number = 9;
+  MciRig rig(toc);
+  ASSERT_EQ(rig.Send("open cdaudio"), "");
+  ASSERT_EQ(rig.Send("set cdaudio time format tmsf"), "");
+  EXPECT_EQ(rig.Send("status cdaudio number of tracks"), "3");
+  EXPECT_EQ(rig.Send("status cdaudio position track 3"), "03:00:00:00");
+  ASSERT_EQ(rig.Send("play cdaudio from 3"), "");
+  EXPECT_EQ(rig.Send("status cdaudio current track"), "3");
+  EXPECT_EQ(rig.Send("status cdaudio first track"), "2");
 }
 
 TEST(MciReplies, DataTracks) {

@@ -1,0 +1,378 @@
+#include "platform/audio/PulseSink.h"
+
+#include <pulse/rtclock.h>
+
+#include <algorithm>
+
+#include "platform/audio/AudioTime.h"
+
+namespace {
+
+constexpr char kName[] = "Velmora";
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kRequestTimeoutMs = 1000;
+
+constexpr std::uint32_t BytesOf(double seconds) {
+  return static_cast<std::uint32_t>(seconds * audio_time::kSampleRate) * audio_time::kBytesPerFrame;
+}
+
+pa_volume_t WordToVolume(std::uint16_t word) {
+  return static_cast<pa_volume_t>((std::uint64_t{word} * PA_VOLUME_NORM + 32767) / 65535);
+}
+
+std::uint16_t VolumeToWord(pa_volume_t volume) {
+  const std::uint64_t word = (std::uint64_t{volume} * 65535 + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM;
+  return static_cast<std::uint16_t>(std::min<std::uint64_t>(word, 65535));
+}
+
+void Unref(pa_operation* op) {
+  if (op) pa_operation_unref(op);
+}
+
+}  // namespace
+
+// A wait on the main loop that a timer ends, so no request can hang the caller.
+struct PulseSink::Waiter {
+  PulseSink* sink;
+  bool expired;
+};
+
+void PulseSink::OnTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* w) {
+  auto* waiter = static_cast<Waiter*>(w);
+  waiter->expired = true;
+  pa_threaded_mainloop_signal(waiter->sink->loop_, 0);
+}
+
+PulseSink::PulseSink() = default;
+
+PulseSink::~PulseSink() {
+  Close();
+}
+
+void PulseSink::Close() {
+  if (!loop_) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (stream_) {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+  }
+  if (context_) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+  loop_ = nullptr;
+}
+
+bool PulseSink::WaitLocked(bool (*done)(PulseSink&), int timeoutMs) {
+  if (done(*this)) return true;
+  Waiter waiter{this, false};
+  pa_time_event* timer = pa_context_rttime_new(
+      context_, pa_rtclock_now() + static_cast<pa_usec_t>(timeoutMs) * 1000, &OnTimer, &waiter);
+  while (!done(*this) && !waiter.expired) pa_threaded_mainloop_wait(loop_);
+  if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+  return done(*this);
+}
+
+bool PulseSink::WaitForOperationLocked(pa_operation* op, int timeoutMs) {
+  if (!op) return false;
+  Waiter waiter{this, false};
+  pa_time_event* timer = pa_context_rttime_new(
+      context_, pa_rtclock_now() + static_cast<pa_usec_t>(timeoutMs) * 1000, &OnTimer, &waiter);
+  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !waiter.expired && !Broken()) {
+    pa_threaded_mainloop_wait(loop_);
+  }
+  if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+  const bool ok = pa_operation_get_state(op) == PA_OPERATION_DONE;
+  pa_operation_unref(op);
+  return ok;
+}
+
+bool PulseSink::Open(std::string& error) {
+  error.clear();
+  loop_ = pa_threaded_mainloop_new();
+  if (!loop_) {
+    error = "cannot create a main loop";
+    return false;
+  }
+  if (pa_threaded_mainloop_start(loop_) < 0) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+    error = "cannot start the main loop";
+    return false;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  const auto fail = [&](const std::string& what) {
+    error = what;
+    if (context_ && pa_context_errno(context_) != PA_OK) {
+      error += std::string(": ") + pa_strerror(pa_context_errno(context_));
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    Close();
+    return false;
+  };
+
+  pa_proplist* props = pa_proplist_new();
+  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, kName);
+  pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "velmora");
+  pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kName, props);
+  pa_proplist_free(props);
+  if (!context_) return fail("cannot create a server context");
+  pa_context_set_state_callback(context_, &PulseSink::OnContextState, this);
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    return fail("cannot connect to the sound server");
+  }
+  const auto contextSettled = [](PulseSink& s) {
+    const pa_context_state_t st = pa_context_get_state(s.context_);
+    return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
+  };
+  if (!WaitLocked(contextSettled, kConnectTimeoutMs) ||
+      pa_context_get_state(context_) != PA_CONTEXT_READY) {
+    return fail("cannot connect to the sound server");
+  }
+
+  const pa_sample_spec spec{PA_SAMPLE_S16NE, audio_time::kSampleRate, audio_time::kChannels};
+  pa_channel_map map;
+  pa_channel_map_init_stereo(&map);
+  stream_ = pa_stream_new(context_, kName, &spec, &map);
+  if (!stream_) return fail("cannot create a stream");
+  pa_stream_set_state_callback(stream_, &PulseSink::OnStreamState, this);
+  pa_stream_set_underflow_callback(stream_, &PulseSink::OnUnderflow, this);
+  pa_stream_set_started_callback(stream_, &PulseSink::OnStarted, this);
+  pa_buffer_attr attr;
+  attr.maxlength = BytesOf(4.0);
+  attr.tlength = BytesOf(2.0);
+  attr.prebuf = BytesOf(0.2);
+  attr.minreq = BytesOf(0.5);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  // The server splits the two seconds between its device buffer and ours.
+  const auto flags =
+      static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                     PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+  if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    return fail("cannot start a stream");
+  }
+  const auto streamSettled = [](PulseSink& s) {
+    const pa_stream_state_t st = pa_stream_get_state(s.stream_);
+    return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
+  };
+  if (!WaitLocked(streamSettled, kConnectTimeoutMs) ||
+      pa_stream_get_state(stream_) != PA_STREAM_READY) {
+    return fail("cannot start a stream");
+  }
+  streamIndex_ = pa_stream_get_index(stream_);
+
+  // Follow the mixer: every change of our sink input refreshes the cached volume.
+  pa_context_set_subscribe_callback(context_, &PulseSink::OnSubscription, this);
+  Unref(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
+  Unref(pa_context_get_sink_input_info(context_, streamIndex_, &PulseSink::OnSinkInputInfo, this));
+  WaitLocked([](PulseSink& s) { return s.infoArrived_; }, kRequestTimeoutMs);
+  pa_threaded_mainloop_unlock(loop_);
+  return true;
+}
+
+void PulseSink::OnContextState(pa_context* context, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) sink->broken_ = true;
+  pa_threaded_mainloop_signal(sink->loop_, 0);
+}
+
+void PulseSink::OnStreamState(pa_stream* stream, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) sink->broken_ = true;
+  pa_threaded_mainloop_signal(sink->loop_, 0);
+}
+
+void PulseSink::OnUnderflow(pa_stream*, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  if (sink->written_ == 0 || sink->drainingSince_ >= 0) return;
+  // The stream's clock stops here, but the device still holds its latency's worth: let that
+  // play out in real time.
+  sink->PlayedLocked();
+  sink->drainingSince_ = static_cast<std::int64_t>(pa_rtclock_now());
+  sink->drainFrom_ = sink->lastPlayed_;
+  sink->drainTo_ = sink->written_;
+}
+
+void PulseSink::OnStarted(pa_stream*, void* self) {
+  static_cast<PulseSink*>(self)->drainingSince_ = -1;
+}
+
+void PulseSink::OnSuccess(pa_stream*, int, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseSink*>(self)->loop_, 0);
+}
+
+void PulseSink::OnVolumeSet(pa_context*, int, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  --sink->volumeOpsPending_;
+}
+
+void PulseSink::OnSubscription(pa_context* context, pa_subscription_event_type_t type,
+                               std::uint32_t index, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+  const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+  if (facility != PA_SUBSCRIPTION_EVENT_SINK_INPUT || kind != PA_SUBSCRIPTION_EVENT_CHANGE ||
+      index != sink->streamIndex_) {
+    return;
+  }
+  Unref(pa_context_get_sink_input_info(context, index, &PulseSink::OnSinkInputInfo, sink));
+}
+
+void PulseSink::OnSinkInputInfo(pa_context*, const pa_sink_input_info* info, int eol, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  if (eol || !info) {
+    sink->infoArrived_ = true;
+    pa_threaded_mainloop_signal(sink->loop_, 0);
+    return;
+  }
+  // A reply asked for before our own change reached the server would undo it for a moment.
+  if (sink->volumeOpsPending_ == 0) sink->TakeServerVolume(info->volume);
+}
+
+void PulseSink::TakeServerVolume(const pa_cvolume& volume) {
+  if (volume.channels == 0) return;
+  std::lock_guard lock(volumeMutex_);
+  if (haveSent_ && pa_cvolume_equal(&volume, &sent_)) {
+    shownLeft_ = setLeft_;
+    shownRight_ = setRight_;
+    return;
+  }
+  shownLeft_ = VolumeToWord(volume.values[0]);
+  shownRight_ = VolumeToWord(volume.values[volume.channels > 1 ? 1 : 0]);
+}
+
+void PulseSink::SetVolume(std::uint16_t left, std::uint16_t right) {
+  pa_cvolume volume;
+  pa_cvolume_init(&volume);
+  volume.channels = 2;
+  volume.values[0] = WordToVolume(left);
+  volume.values[1] = WordToVolume(right);
+  {
+    std::lock_guard lock(volumeMutex_);
+    setLeft_ = shownLeft_ = left;
+    setRight_ = shownRight_ = right;
+    sent_ = volume;
+    haveSent_ = true;
+  }
+  if (!loop_ || streamIndex_ == PA_INVALID_INDEX) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (context_ && !Broken()) {
+    pa_operation* op = pa_context_set_sink_input_volume(context_, streamIndex_, &volume,
+                                                        &PulseSink::OnVolumeSet, this);
+    if (op) {
+      ++volumeOpsPending_;
+      pa_operation_unref(op);
+    }
+  }
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseSink::GetVolume(std::uint16_t& left, std::uint16_t& right) {
+  std::lock_guard lock(volumeMutex_);
+  left = shownLeft_;
+  right = shownRight_;
+}
+
+std::int64_t PulseSink::PlayedLocked() {
+  // A stream that died plays nothing more: count it all as heard so playback ends.
+  if (Broken()) return written_;
+  if (drainingSince_ >= 0) {
+    const std::int64_t elapsed = static_cast<std::int64_t>(pa_rtclock_now()) - drainingSince_;
+    const std::int64_t played = std::min(drainTo_, drainFrom_ + audio_time::FramesIn(elapsed));
+    lastPlayed_ = std::max(lastPlayed_, played);
+    return lastPlayed_;
+  }
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
+    const std::int64_t queued =
+        negative ? 0 : audio_time::FramesIn(static_cast<std::int64_t>(latency));
+    lastPlayed_ = std::max(lastPlayed_, std::clamp<std::int64_t>(written_ - queued, 0, written_));
+  }
+  return lastPlayed_;
+}
+
+std::int64_t PulseSink::PlayedFrames() {
+  if (!loop_) return 0;
+  pa_threaded_mainloop_lock(loop_);
+  const std::int64_t played = stream_ ? PlayedLocked() : 0;
+  pa_threaded_mainloop_unlock(loop_);
+  return played;
+}
+
+std::size_t PulseSink::WritableFrames() {
+  if (!loop_) return 0;
+  pa_threaded_mainloop_lock(loop_);
+  std::int64_t room = 0;
+  if (Broken() || !stream_) {
+    // Let the engine try a write, which fails and ends playback.
+    room = audio_time::kSampleRate;
+  } else {
+    // What the server asks for to keep its buffer full; the sink's own latency (up to a
+    // second more) is not ours to fill.
+    const std::size_t bytes = pa_stream_writable_size(stream_);
+    room = bytes == static_cast<std::size_t>(-1)
+               ? 0
+               : static_cast<std::int64_t>(bytes) / audio_time::kBytesPerFrame;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  return static_cast<std::size_t>(std::max<std::int64_t>(room, 0));
+}
+
+bool PulseSink::Write(const std::int16_t* samples, std::size_t frames) {
+  if (!loop_) return false;
+  pa_threaded_mainloop_lock(loop_);
+  bool ok = false;
+  if (stream_ && !Broken() && pa_stream_get_state(stream_) == PA_STREAM_READY) {
+    ok = pa_stream_write(stream_, samples, frames * audio_time::kBytesPerFrame, nullptr, 0,
+                         PA_SEEK_RELATIVE) == 0;
+    if (ok) written_ += static_cast<std::int64_t>(frames);
+    if (ok && wantPlaying_) CorkLocked(false);
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  return ok;
+}
+
+void PulseSink::Flush() {
+  if (!loop_) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (stream_ && !Broken()) {
+    WaitForOperationLocked(pa_stream_flush(stream_, &PulseSink::OnSuccess, this),
+                           kRequestTimeoutMs);
+  }
+  written_ = 0;
+  lastPlayed_ = 0;
+  drainingSince_ = -1;
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseSink::CorkLocked(bool cork) {
+  if (stream_ && !Broken() && pa_stream_is_corked(stream_) != (cork ? 1 : 0)) {
+    Unref(pa_stream_cork(stream_, cork ? 1 : 0, nullptr, nullptr));
+  }
+}
+
+void PulseSink::SetPaused(bool paused) {
+  if (!loop_) return;
+  pa_threaded_mainloop_lock(loop_);
+  // An empty stream uncorked loses the start of what comes next, so the uncork waits for data.
+  wantPlaying_ = !paused;
+  if (paused || written_ > 0) CorkLocked(paused);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseSink::EndOfData() {
+  if (!loop_) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (stream_ && !Broken()) Unref(pa_stream_trigger(stream_, nullptr, nullptr));
+  pa_threaded_mainloop_unlock(loop_);
+}

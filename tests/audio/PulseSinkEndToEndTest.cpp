@@ -1,0 +1,266 @@
+// Plays through a private PulseAudio server and checks what its null sink received.
+#include <gtest/gtest.h>
+#include <pulse/volume.h>
+#include <signal.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio/OpenAudioSink.h"
+#include "platform/audio/PlaybackEngine.h"
+#include "platform/audio/PulseSink.h"
+#include "platform/audio/SystemClock.h"
+#include "platform/aux/SinkAuxDevices.h"
+#include "tests/audio/FakeCdDrive.h"
+#include "tests/audio/PrivatePulseServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::int64_t kSector = CdDrive::kFramesPerSector;
+
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+std::vector<std::int16_t> ReadRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                           (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return samples;
+}
+
+// The raw per-channel volumes of our stream as the server lists them.
+std::vector<unsigned> ServerVolumes(std::uint32_t index) {
+  const std::string out = PrivatePulseServer::Run("pactl list sink-inputs 2>/dev/null");
+  const std::size_t at = out.find("Sink Input #" + std::to_string(index) + "\n");
+  if (at == std::string::npos) return {};
+  const std::size_t line = out.find("Volume:", at);
+  const std::string text = out.substr(line, out.find('\n', line) - line);
+  // "front-left: 32768 /  50% / ..., front-right: ...": the raw number after each ": ".
+  std::vector<unsigned> values;
+  for (std::size_t at2 = text.find(": "); at2 != std::string::npos;
+       at2 = text.find(": ", at2 + 2)) {
+    std::size_t end = at2 + 2;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > at2 + 2 && text.compare(end, 2, " /") == 0) {
+      values.push_back(static_cast<unsigned>(std::stoul(text.substr(at2 + 2, end - at2 - 2))));
+    }
+  }
+  return values;
+}
+
+unsigned ToServer(unsigned word) {
+  return (word * 65536ull + 32767) / 65535;
+}
+std::uint16_t FromServer(unsigned v) {
+  return static_cast<std::uint16_t>((v * 65535ull + PA_VOLUME_NORM / 2) / PA_VOLUME_NORM);
+}
+
+// A stretch of sound in a recording of the disc pattern: where it starts in the recording,
+// which disc frame it starts with, and how long it runs.
+struct Stretch {
+  std::size_t at;
+  std::int64_t firstFrame;
+  std::int64_t frames;
+};
+
+// Splits a recording into stretches of sound; the disc frame of a stretch is found by
+// matching its first sample against frames near the expected one.
+std::vector<Stretch> Stretches(const std::vector<std::int16_t>& rec, std::int64_t fromFrame,
+                               std::int64_t toFrame) {
+  std::vector<Stretch> out;
+  std::size_t i = 0;
+  while (i + 1 < rec.size()) {
+    if (rec[i] == 0) {
+      i += 2;
+      continue;
+    }
+    Stretch s{i / 2, -1, 0};
+    for (std::int64_t f = fromFrame; f < toFrame; ++f) {
+      if (FakeCdDrive::SampleAt(f, 0) == rec[i] && FakeCdDrive::SampleAt(f, 1) == rec[i + 1]) {
+        s.firstFrame = f;
+        break;
+      }
+    }
+    std::int64_t f = s.firstFrame;
+    while (i + 1 < rec.size() && f >= 0 && f < toFrame && rec[i] == FakeCdDrive::SampleAt(f, 0) &&
+           rec[i + 1] == FakeCdDrive::SampleAt(f, 1)) {
+      ++f;
+      i += 2;
+      ++s.frames;
+    }
+    if (s.frames == 0) i += 2;  // a sample that is not ours
+    out.push_back(s);
+  }
+  return out;
+}
+
+class PulseEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(why)) GTEST_SKIP() << why;
+  }
+
+  // Starts recording the null sink's monitor; returns once the recorder delivers. With a
+  // latency given the recorder takes its data promptly, so the server cannot take back what a
+  // flush drops; the default leaves it a long queue, in which the server replaces the silence
+  // before a start with the sound that came (a device plays it that way).
+  void StartRecording(int latencyMs = 0) {
+    recording_ = server_.Dir() + "/monitor.raw";
+    std::vector<std::string> argv = {"parec",
+                                     "--raw",
+                                     "--format=s16le",
+                                     "--rate=44100",
+                                     "--channels=2",
+                                     "-d",
+                                     std::string(PrivatePulseServer::kSink) + ".monitor"};
+    if (latencyMs > 0) argv.push_back("--latency-msec=" + std::to_string(latencyMs));
+    recorder_ = server_.Spawn(argv, recording_);
+    // The recorder takes a moment to deliver its first block; play only once it does.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::error_code ec;
+          return std::filesystem::file_size(recording_, ec) > 0 && !ec;
+        },
+        10s));
+  }
+
+  std::vector<std::int16_t> StopRecording() {
+    std::this_thread::sleep_for(500ms);  // let the monitor hand over the tail
+    PrivatePulseServer::Finish(recorder_, SIGINT);
+    return ReadRaw(recording_);
+  }
+
+  PrivatePulseServer server_;
+  std::string recording_;
+  pid_t recorder_ = -1;
+};
+
+TEST_F(PulseEndToEnd, TheRecordingHoldsExactlyThePlayedSamples) {
+  ASSERT_NO_FATAL_FAILURE(StartRecording());
+
+  std::string warning;
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
+  ASSERT_STREQ(sink->Name(), "pulse") << warning;
+  EXPECT_TRUE(warning.empty());
+  const std::string listing = PrivatePulseServer::Run("pactl list sink-inputs");
+  EXPECT_NE(listing.find("media.name = \"Velmora\""), std::string::npos) << listing;
+  EXPECT_NE(listing.find("application.name = \"Velmora\""), std::string::npos) << listing;
+
+  // One second that crosses a track boundary.
+  FakeCdDrive drive({0, 40}, 200);
+  SystemClock clock;
+  PlaybackEngine engine(drive, std::move(sink), clock);
+  ASSERT_TRUE(engine.Play(10, 85));
+  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+  EXPECT_EQ(engine.Position(), 85);
+  EXPECT_FALSE(engine.ReadFailed());
+  const std::vector<std::int16_t> recorded = StopRecording();
+  const std::vector<std::int16_t> expected = FakeCdDrive::Expected(10 * kSector, 85 * kSector);
+  std::size_t first = 0;
+  while (first < recorded.size() && recorded[first] == 0) ++first;
+  ASSERT_LT(first, recorded.size()) << "the recording is silent";
+  ASSERT_EQ(first % 2, 0u);
+  ASSERT_GE(recorded.size() - first, expected.size());
+  const std::vector<std::int16_t> heard(
+      recorded.begin() + static_cast<std::ptrdiff_t>(first),
+      recorded.begin() + static_cast<std::ptrdiff_t>(first + expected.size()));
+  EXPECT_EQ(heard, expected);
+  // Nothing but silence after the range.
+  for (std::size_t i = first + expected.size(); i < recorded.size(); ++i) {
+    ASSERT_EQ(recorded[i], 0) << "extra sound at sample " << i;
+  }
+}
+
+TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
+  ASSERT_NO_FATAL_FAILURE(StartRecording(20));
+  std::string warning;
+  FakeCdDrive drive({0}, 300);
+  SystemClock clock;
+  PlaybackEngine engine(drive, OpenAudioSink("pulse", warning), clock);
+  ASSERT_STREQ(engine.Sink().Name(), "pulse") << warning;
+  ASSERT_TRUE(engine.Play(0, 150));
+  std::this_thread::sleep_for(700ms);
+  engine.Pause();
+  const std::int64_t pausedAt = engine.PositionFrame();
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(engine.PositionFrame(), pausedAt);
+  engine.Resume();
+  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+  const std::vector<std::int16_t> recorded = StopRecording();
+
+  // Two stretches of sound: up to about where the pause came, and from there to the end.
+  // Each start may lose a few milliseconds in the recording (the server replaces the silence
+  // it has already handed to the recorder), so the places are compared within 50 ms.
+  const std::vector<Stretch> parts = Stretches(recorded, 0, 150 * kSector);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_LT(parts[0].firstFrame, 0.05 * 44100);
+  const std::int64_t cutAt = parts[0].firstFrame + parts[0].frames;
+  const std::int64_t resumedAt = parts[1].firstFrame;
+  EXPECT_NEAR(static_cast<double>(cutAt), static_cast<double>(pausedAt), 0.05 * 44100);
+  EXPECT_NEAR(static_cast<double>(resumedAt), static_cast<double>(pausedAt), 0.05 * 44100);
+  EXPECT_EQ(parts[1].firstFrame + parts[1].frames, 150 * kSector);
+  // The pause was heard: silence of about the time paused lies between the two.
+  const std::size_t gap = parts[1].at - (parts[0].at + static_cast<std::size_t>(parts[0].frames));
+  EXPECT_GT(gap, 44100u / 4);
+}
+
+TEST_F(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
+  std::string warning;
+  std::unique_ptr<AudioSink> owned = OpenAudioSink("pulse", warning);
+  ASSERT_STREQ(owned->Name(), "pulse") << warning;
+  auto& sink = static_cast<PulseSink&>(*owned);
+  const std::uint32_t index = sink.SinkInputIndex();
+  SinkAuxDevices aux(sink);
+
+  // Set through the aux device: the server shows it, and it reads back exactly as set.
+  const std::uint32_t set = 32767u | (16384u << 16);
+  ASSERT_EQ(aux.SetVolume(0, set), MMSYSERR_NOERROR);
+  const std::vector<unsigned> expected = {ToServer(32767), ToServer(16384)};
+  EXPECT_TRUE(WaitFor([&] { return ServerVolumes(index) == expected; }, 2s))
+      << testing::PrintToString(ServerVolumes(index));
+  std::this_thread::sleep_for(200ms);  // the server's change event has come back by now
+  std::uint32_t got = 0;
+  ASSERT_EQ(aux.GetVolume(0, &got), MMSYSERR_NOERROR);
+  EXPECT_EQ(got, set);
+
+  // Changed in the mixer: the aux device shows it within a second.
+  PrivatePulseServer::Run("pactl set-sink-input-volume " + std::to_string(index) + " 19661 45875");
+  const std::uint32_t mixer = FromServer(19661) | (std::uint32_t{FromServer(45875)} << 16);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        aux.GetVolume(0, &got);
+        return got == mixer;
+      },
+      1000ms))
+      << std::hex << got << " != " << mixer;
+}
+
+TEST(PulseUnavailable, NoServerMeansTheNullSinkAndOneWarning) {
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/velmora/native", 1);
+  std::string warning;
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_STRNE(sink->Name(), "pulse");
+  EXPECT_FALSE(warning.empty());
+  EXPECT_EQ(warning.find('\n'), std::string::npos);
+  ::unsetenv("PULSE_SERVER");
+}
+
+}  // namespace
