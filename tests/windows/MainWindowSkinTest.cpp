@@ -1,9 +1,11 @@
 // The skin chooser over the real main window: what applying a skin does to its pixels.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/PlayerServices.h"
 #include "app/Startup.h"
 #include "app/TForm1.h"
+#include "cd/TAudioCD.h"
 #include "platform/shell/FakeShellNotify.h"
 #include "platform/vcl/MessageBox.h"
 #include "tests/windows/FakeAux.h"
@@ -18,6 +21,7 @@
 #include "tests/windows/TestFolders.h"
 #include "windows/TForm2.h"
 #include "windows/TListBox.h"
+#include "windows/TPlayListForm.h"
 
 namespace {
 
@@ -187,8 +191,9 @@ TEST_F(MainWindowSkins, ADamagedFileShowsTheErrorAndKeepsTheWidgets) {
   QImage lamps(58, 24, QImage::Format_RGB32);
   lamps.fill(qRgb(10, 200, 10));
   ASSERT_TRUE(lamps.save(folder + "/monoster.bmp", "BMP"));
+  static const char kDamaged[] = "BM\x10\0\0\0garbage";  // a header cut short
   t.File(QStringLiteral("velmora/skins/damaged/numbers.bmp"),
-         QByteArray("BM\x10\0\0\0garbage", 15));
+         QByteArray(kDamaged, sizeof kDamaged - 1));
   QImage text(155, 18, QImage::Format_RGB32);
   text.fill(qRgb(250, 250, 0));
   ASSERT_TRUE(text.save(folder + "/text.bmp", "BMP"));
@@ -215,6 +220,32 @@ TEST_F(MainWindowSkins, ADamagedFileShowsTheErrorAndKeepsTheWidgets) {
   Form2->Button1->click();
   EXPECT_FALSE(Form2->isVisible());
   EXPECT_EQ(Form1->Surface(), builtIn);
+}
+
+// The play list reaches the real main window's menu item and play command.
+TEST_F(MainWindowSkins, PlayListPlaysASelectionThroughTheMainWindow) {
+  mci.InsertDisc(8);
+  Form1->audioCD->Poll(nullptr);
+  lastMediaPresent = false;
+  Startup::CreateForm(PlayListForm, "TPlayListForm");
+  PlayListForm->Show();
+  ASSERT_EQ(PlayListForm->ListBox1->count(), 8);
+  for (int row : {1, 4, 6}) PlayListForm->ListBox1->item(row)->setSelected(true);
+  mci.Take();
+  PlayListForm->Button1->click();
+  EXPECT_TRUE(Form1->PlaySelectedTracksT1->isChecked());
+  EXPECT_TRUE(Form1->audioCD->selectedOnly);
+  const std::vector<std::string> sent = mci.Take();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "play cdaudio from 2"), sent.end());
+  EXPECT_FALSE(PlayListForm->isVisible());
+
+  // A double click on several items takes the mark off again.
+  PlayListForm->Show();
+  for (int row : {0, 3}) PlayListForm->ListBox1->item(row)->setSelected(true);
+  PlayListForm->ListBox1DblClick(PlayListForm->ListBox1);
+  EXPECT_FALSE(Form1->PlaySelectedTracksT1->isChecked());
+  EXPECT_FALSE(Form1->audioCD->selectedOnly);
+  EXPECT_EQ(Form1->audioCD->currentTrack, 1);
 }
 
 }  // namespace

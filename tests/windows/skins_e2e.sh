@@ -157,6 +157,15 @@ mapfile -t names < <(find -L "$skins" -mindepth 1 -maxdepth 1 -type d ! -name '.
   LC_ALL=C sort -f)
 entries=("none" "${names[@]}")
 checked=0
+# The frames ask for a caption with no buttons: the window manager may move (and resize the
+# chooser) but is offered no close, minimize or maximize function.
+if command -v xprop >/dev/null 2>&1; then
+  open_chooser
+  hints=$(xprop -id "$chooser" _MOTIF_WM_HINTS)
+  [[ "$hints" == *"= 0x3, 0x6, 0xe, 0x0, 0x0" ]] || fail "the chooser's frame hints are $hints"
+  xdotool mousemove --window "$chooser" 190 235 click 1  # Cancel
+  wait_window Skins 3 gone || fail "Cancel did not hide the chooser"
+fi
 for ((row = 1; row <= ${#names[@]}; row++)); do
   name=${entries[$row]}
   open_chooser
@@ -199,6 +208,10 @@ xdotool mousemove $((mx + 30)) $((my + 10)) click 1
 about=$(wait_window 'Velmora Help About' 3) || fail "the about box did not open"
 sleep 0.3
 import -window root "$out/about.png"
+if command -v xprop >/dev/null 2>&1; then
+  hints=$(xprop -id "$about" _MOTIF_WM_HINTS)
+  [[ "$hints" == *"= 0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "the about box's frame hints are $hints"
+fi
 xdotool key --window "$about" Escape
 sleep 0.3
 [[ -n "$(windows_named 'Velmora Help About')" ]] || fail "Escape closed the about box"
@@ -220,5 +233,6 @@ wait_window 'Velmora Help About' 3 gone || fail "OK did not close the about box"
 xdotool mousemove --window "$main" 268 8 click 1
 for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$vpid" 2>/dev/null && fail "the player did not quit"
+! grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/velmora.log" || fail "the sanitizers reported errors"
 echo "screenshots: $out"
 echo "PASS"
