@@ -10,8 +10,8 @@
 #include "cd/TAudioCD.h"
 #include "platform/vcl/MessageBox.h"
 #include "platform/vcl/TTimer.h"
-#include "tests/cd/FakeAuxDevices.h"
-#include "tests/cd/FakeMci.h"
+#include "tests/support/FakeAuxDevices.h"
+#include "tests/support/FakeMci.h"
 
 // The box hook that fails a test: no test may open a box it did not ask for.
 MessageBoxHook FailingBoxHook();
@@ -39,7 +39,7 @@ class CdFixture : public ::testing::Test {
   void SelectOnly(std::initializer_list<int> selected);
   void Poll() { cd->Poll(cd->pollTimer.get()); }
 
-  FakeMci mci;
+  FakeMci mci{FakeMci::kScript};
   FakeAuxDevices aux;
   std::unique_ptr<TAudioCD> cd;
   std::vector<Box> boxes;

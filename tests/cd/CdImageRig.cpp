@@ -14,7 +14,7 @@ CdImageRig::CdImageRig(int tracks, int seconds) {
   if (!drive) return;
   engine = std::make_unique<PlaybackEngine>(*drive, std::make_unique<NullSink>(clock), clock);
   device = std::make_unique<MciCdAudio>(*drive, *engine);
-  mci = std::make_unique<RecordingMci>(*device);
+  mci = std::make_unique<FakeMci>(*device);
   cd = std::make_unique<TAudioCD>(*mci, aux);
 }
 

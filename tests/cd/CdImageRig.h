@@ -9,8 +9,8 @@
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/drive/CueImageDrive.h"
 #include "platform/mci/MciCdAudio.h"
-#include "tests/cd/FakeAuxDevices.h"
-#include "tests/cd/RecordingMci.h"
+#include "tests/support/FakeAuxDevices.h"
+#include "tests/support/FakeMci.h"
 #include "tools/discgen/TempFolder.h"
 
 // TAudioCD over the real "cdaudio" device, playing a generated disc image silently by a clock
@@ -35,7 +35,7 @@ class CdImageRig {
   ManualClock clock;
   std::unique_ptr<PlaybackEngine> engine;
   std::unique_ptr<MciCdAudio> device;
-  std::unique_ptr<RecordingMci> mci;
+  std::unique_ptr<FakeMci> mci;  // logs and forwards to device
   FakeAuxDevices aux;
   std::unique_ptr<TAudioCD> cd;
 

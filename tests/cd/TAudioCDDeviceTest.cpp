@@ -13,7 +13,7 @@ using Device = CdFixture;
 
 TEST_F(Device, ConstructionOpensTheDeviceAndStartsThePollTimer) {
   Make();
-  EXPECT_EQ(mci.sent, std::vector<std::string>{"open cdaudio shareable"});
+  EXPECT_EQ(mci.commands, std::vector<std::string>{"open cdaudio shareable"});
   EXPECT_EQ(cd->trackCount, -1);
   EXPECT_EQ(cd->currentTrack, -1);
   EXPECT_TRUE(cd->tracks.empty());

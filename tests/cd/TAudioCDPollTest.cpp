@@ -564,7 +564,7 @@ TEST_F(ShufflePoll, PlaysEveryTrackOncePerCycleThenStops) {
   std::set<int> heard = {2};
   for (int i = 0; i < 4; ++i) {
     DriveMovesInto(cd->currentTrack % 5 + 1, {kTmsf, "play cdaudio from *"});
-    EXPECT_EQ(mci.sent.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
+    EXPECT_EQ(mci.commands.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
     EXPECT_TRUE(heard.insert(cd->currentTrack).second) << cd->currentTrack << " twice";
     EXPECT_TRUE(cd->playing);
   }
@@ -585,7 +585,7 @@ TEST_F(ShufflePoll, RepeatStartsTheNextCycleSeamlessly) {
   DriveMovesInto(cd->currentTrack % 3 + 1, {kTmsf, "play cdaudio from *"});
   EXPECT_TRUE(cd->playing);
   EXPECT_EQ(Played(), 1);
-  EXPECT_EQ(mci.sent.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
+  EXPECT_EQ(mci.commands.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
 }
 
 // The last track's end is a shuffled track's end like any other, with or without repeat.
@@ -595,7 +595,7 @@ TEST_F(ShufflePoll, DiscEndPlaysTheNextPick) {
     cd->repeat = repeat;
     DiscEnds({kTmsf, "play cdaudio from *"});
     EXPECT_NE(cd->currentTrack, 5);
-    EXPECT_EQ(mci.sent.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
+    EXPECT_EQ(mci.commands.back(), "play cdaudio from " + std::to_string(cd->currentTrack));
     EXPECT_TRUE(cd->playing);
     EXPECT_EQ(Played(), 2);
     mci.Expect("stop cdaudio").Expect("close cdaudio");

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "tests/skin/SkinTestImages.h"
+#include "tests/support/CodedImages.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

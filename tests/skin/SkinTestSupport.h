@@ -9,7 +9,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TRect.h"
-#include "tests/skin/SkinTestImages.h"
+#include "tests/support/CodedImages.h"
 
 struct SkinBitmapSet;
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <ostream>
 
 #include "platform/vcl/TColor.h"
 
@@ -12,6 +13,7 @@ struct CodedPixel {
   int tag, x, y;
   friend bool operator==(const CodedPixel&, const CodedPixel&) = default;
 };
+std::ostream& operator<<(std::ostream& os, const CodedPixel& p);
 TColor CodeOf(int tag, int x, int y);
 CodedPixel Decode(TColor c);
 QImage CodedImage(int width, int height, int tag);

@@ -1,7 +1,11 @@
-#include "tests/skin/SkinTestImages.h"
+#include "tests/support/CodedImages.h"
 
 TColor CodeOf(int tag, int x, int y) {
   return static_cast<TColor>((tag & 63) << 18 | (y & 511) << 9 | (x & 511));
+}
+
+std::ostream& operator<<(std::ostream& os, const CodedPixel& p) {
+  return os << "tag " << p.tag << " (" << p.x << ", " << p.y << ")";
 }
 
 CodedPixel Decode(TColor c) {

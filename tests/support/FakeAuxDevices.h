@@ -7,7 +7,8 @@
 
 #include "platform/aux/AuxDevices.h"
 
-// Aux devices held in a table; every call is logged so tests see which ids were addressed.
+// Aux devices held in a table; every call is logged so tests see which ids were addressed
+// and which volumes were set. Capabilities must be asked with the full 48-byte record.
 class FakeAuxDevices : public AuxDevices {
  public:
   struct Device {
@@ -16,6 +17,13 @@ class FakeAuxDevices : public AuxDevices {
     unsigned capsResult = MMSYSERR_NOERROR;
     unsigned volumeResult = MMSYSERR_NOERROR;
   };
+
+  // The one line a CD player usually finds: device 0, "CD Audio".
+  static FakeAuxDevices CdAudio(std::uint32_t volume = 0) {
+    FakeAuxDevices aux;
+    aux.Add("CD Audio", volume);
+    return aux;
+  }
 
   void Add(std::string name, std::uint32_t volume = 0) {
     devices.push_back({std::move(name), volume});

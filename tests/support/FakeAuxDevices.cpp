@@ -1,4 +1,4 @@
-#include "tests/cd/FakeAuxDevices.h"
+#include "tests/support/FakeAuxDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +12,21 @@ unsigned FakeAuxDevices::GetNumDevs() {
 unsigned FakeAuxDevices::GetDevCaps(unsigned id, AuxCaps* caps, unsigned size) {
   capsCalls.push_back(id);
   EXPECT_EQ(size, 48u);
-  if (id >= devices.size()) return MMSYSERR_BADDEVICEID;
+  if (id >= devices.size() || !caps || size < sizeof(AuxCaps)) return MMSYSERR_BADDEVICEID;
   const Device& d = devices[id];
   if (d.capsResult != MMSYSERR_NOERROR) {
     std::memset(caps->szPname, 'C', sizeof caps->szPname);  // junk a failed call may leave
     caps->szPname[1] = 'D';
     return d.capsResult;
   }
-  std::memset(caps->szPname, 0, sizeof caps->szPname);
+  *caps = AuxCaps{};
   std::memcpy(caps->szPname, d.name.data(), std::min(d.name.size(), sizeof caps->szPname));
   return MMSYSERR_NOERROR;
 }
 
 unsigned FakeAuxDevices::GetVolume(unsigned id, std::uint32_t* volume) {
   getCalls.push_back(id);
-  if (id >= devices.size()) return MMSYSERR_BADDEVICEID;
+  if (id >= devices.size() || !volume) return MMSYSERR_BADDEVICEID;
   if (devices[id].volumeResult != MMSYSERR_NOERROR) return devices[id].volumeResult;
   *volume = devices[id].volume;
   return MMSYSERR_NOERROR;
