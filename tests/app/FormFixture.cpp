@@ -11,18 +11,6 @@
 #include "windows/THelpAbout.h"
 #include "windows/TPlayListForm.h"
 
-std::ostream& operator<<(std::ostream& os, const Source& s) {
-  return os << "slot " << s.slot << " (" << s.x << ", " << s.y << ")";
-}
-
-QImage CellCoded(int slot, int width, int height) {
-  QImage img(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (slot << 2) | ((x >> 8) << 1) | (y >> 8)));
-  return img;
-}
-
 void FormTest::SetUp() {
   app = std::make_unique<TApplication>();
   Application = app.get();
@@ -34,7 +22,6 @@ void FormTest::SetUp() {
   Services.mci = &mci;
   Services.aux = &aux;
   Services.shell = &shell;
-  aux.volume = 0;
 }
 
 void FormTest::TearDown() {
@@ -65,7 +52,7 @@ void FormTest::CodeSkin() {
       {&TForm1::shufrep, kShufrep, 92, 85},    {&TForm1::text, kText, 155, 18},
       {&TForm1::titlebar, kTitlebar, 344, 87}, {&TForm1::volume, kVolume, 68, 433},
   };
-  for (const SlotImage& s : images) (form->*s.bitmap).SetImage(CellCoded(s.slot, s.w, s.h));
+  for (const SlotImage& s : images) (form->*s.bitmap).SetImage(CodedImage(s.w, s.h, s.slot));
   form->FormPaint();
 }
 
@@ -73,10 +60,8 @@ void FormTest::Poll() {
   form->audioCD->Poll(nullptr);
 }
 
-Source FormTest::At(int x, int y) const {
-  const QRgb c = form->Surface().pixel(x, y);
-  const int b = qBlue(c);
-  return Source{b >> 2, qRed(c) | (((b >> 1) & 1) << 8), qGreen(c) | ((b & 1) << 8)};
+CodedPixel FormTest::At(int x, int y) const {
+  return Decode(FromQRgb(form->Surface().pixel(x, y)));
 }
 
 namespace {

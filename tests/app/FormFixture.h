@@ -10,33 +10,9 @@
 #include "app/TForm1.h"
 #include "platform/shell/FakeShellNotify.h"
 #include "platform/vcl/TApplication.h"
-#include "tests/app/FakeAux.h"
-#include "tests/app/FakeMci.h"
-
-// Where a pixel of the window came from, for a cell-coded skin: every pixel of every slot has
-// its own colour, so one read names the slot and the source pixel.
-struct Source {
-  int slot;  // 1 cbuttons ... 10 volume; 0 for a pixel no skin image produced
-  int x, y;
-  friend bool operator==(const Source&, const Source&) = default;
-};
-std::ostream& operator<<(std::ostream& os, const Source& s);
-
-// Slots by number, in slot order.
-enum Slot {
-  kCbuttons = 1,
-  kMain,
-  kMonoster,
-  kNumbers,
-  kPlaypaus,
-  kPosbar,
-  kShufrep,
-  kText,
-  kTitlebar,
-  kVolume
-};
-
-QImage CellCoded(int slot, int width, int height);
+#include "tests/support/CodedImages.h"
+#include "tests/support/FakeAuxDevices.h"
+#include "tests/support/FakeMci.h"
 
 // A main window over fakes: a scripted CD device, one CD aux line and a recording tray.
 class FormTest : public testing::Test {
@@ -48,7 +24,10 @@ class FormTest : public testing::Test {
   // image for a cell-coded one and repaints.
   void Create(std::vector<std::string> arguments = {});
   void CodeSkin();
-  Source At(int x, int y) const;
+  // Where a pixel of the window came from: each slot's image is coded with its slot as the
+  // tag (kCbuttons ... kVolume), so one read names the slot and the source pixel; tag 0 is a
+  // pixel no skin image produced.
+  CodedPixel At(int x, int y) const;
 
   void Poll();
   void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton);
@@ -58,7 +37,7 @@ class FormTest : public testing::Test {
 
   std::unique_ptr<TApplication> app;
   FakeMci mci;
-  FakeAux aux;
+  FakeAuxDevices aux = FakeAuxDevices::CdAudio();
   FakeShellNotify shell;
   TForm1* form = nullptr;
   std::vector<std::string> boxes;  // texts of message boxes shown

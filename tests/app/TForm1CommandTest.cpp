@@ -395,17 +395,17 @@ TEST_F(CommandTest, RightClickOverCloseEndsTheProgram) {
 
 TEST_F(CommandTest, VolumeDragSetsTheVolumeOnEveryMoveAndOnRelease) {
   CreateWithDisc();
-  aux.sets.clear();
+  aux.setCalls.clear();
   Press(231, 89);  // the knob (227, 69, 267, 109) is 41 wide
-  EXPECT_TRUE(aux.sets.empty());
+  EXPECT_TRUE(aux.setCalls.empty());
   MoveTo(240, 89);
   MoveTo(250, 89);
-  ASSERT_EQ(aux.sets.size(), 2u);
+  ASSERT_EQ(aux.setCalls.size(), 2u);
   const std::uint32_t word = (250 - 227) * 100 / 41 * 65535 / 100;
-  EXPECT_EQ(aux.sets[1], word | (word << 16));
+  EXPECT_EQ(aux.setCalls[1].second, word | (word << 16));
   Release(250, 89);
-  ASSERT_EQ(aux.sets.size(), 3u);
-  EXPECT_EQ(aux.sets[2], aux.sets[1]);
+  ASSERT_EQ(aux.setCalls.size(), 3u);
+  EXPECT_EQ(aux.setCalls[2].second, aux.setCalls[1].second);
   EXPECT_EQ(form->volumeKnob->state, 0);
 }
 

@@ -12,7 +12,7 @@ namespace {
 using DisplayTest = FormTest;
 
 // Text glyph cells of the skin font: capitals in row 0, digits in row 1, the blank at 145.
-Source glyph(char c) {
+CodedPixel glyph(char c) {
   if (c >= 'A' && c <= 'Z') return {kText, 5 * (c - 'A'), 0};
   if (c >= '0' && c <= '9') return {kText, 5 * (c - '0'), 6};
   return {kText, 145, 0};
@@ -60,11 +60,11 @@ TEST_F(DisplayTest, NoDisc) {
   EXPECT_EQ(At(112, 27), glyph('N'));
   EXPECT_EQ(At(117, 27), glyph('O'));
   EXPECT_EQ(At(122, 27), glyph(' '));
-  EXPECT_EQ(At(48, 26), (Source{kNumbers, 90, 0}));
-  EXPECT_EQ(At(59, 26), (Source{kNumbers, 90, 0}));
-  EXPECT_EQ(At(239, 41), (Source{kMonoster, 0, 12}));
-  EXPECT_EQ(At(24, 28), (Source{kPlaypaus, 27, 0}));   // blank symbol
-  EXPECT_EQ(mci.Count("status cdaudio position"), 0);  // no disc, no position query
+  EXPECT_EQ(At(48, 26), (CodedPixel{kNumbers, 90, 0}));
+  EXPECT_EQ(At(59, 26), (CodedPixel{kNumbers, 90, 0}));
+  EXPECT_EQ(At(239, 41), (CodedPixel{kMonoster, 0, 12}));
+  EXPECT_EQ(At(24, 28), (CodedPixel{kPlaypaus, 27, 0}));  // blank symbol
+  EXPECT_EQ(mci.Count("status cdaudio position"), 0);     // no disc, no position query
 }
 
 TEST_F(DisplayTest, StoppedShowsTheTrackLength) {
@@ -74,12 +74,12 @@ TEST_F(DisplayTest, StoppedShowsTheTrackLength) {
   ASSERT_TRUE(form->audioCD->mediaPresent);
   EXPECT_EQ(form->minutesDisplay->text, "04");
   EXPECT_EQ(form->secondsDisplay->text, "05");
-  EXPECT_EQ(At(48, 26), (Source{kNumbers, 0, 0}));   // 0
-  EXPECT_EQ(At(59, 26), (Source{kNumbers, 36, 0}));  // 4
-  EXPECT_EQ(At(78, 26), (Source{kNumbers, 0, 0}));   // 0
-  EXPECT_EQ(At(89, 26), (Source{kNumbers, 45, 0}));  // 5
+  EXPECT_EQ(At(48, 26), (CodedPixel{kNumbers, 0, 0}));   // 0
+  EXPECT_EQ(At(59, 26), (CodedPixel{kNumbers, 36, 0}));  // 4
+  EXPECT_EQ(At(78, 26), (CodedPixel{kNumbers, 0, 0}));   // 0
+  EXPECT_EQ(At(89, 26), (CodedPixel{kNumbers, 45, 0}));  // 5
   EXPECT_EQ(form->stereoIndicator->state, 1);
-  EXPECT_EQ(At(239, 41), (Source{kMonoster, 0, 0}));  // lit
+  EXPECT_EQ(At(239, 41), (CodedPixel{kMonoster, 0, 0}));  // lit
   EXPECT_EQ(form->trackTitleText->text, "TRACK1" + std::string(24, ' '));
   EXPECT_EQ(form->TaskbarIcon1->Tip(), "Velmora TRK 1: STOPPED");
 }
@@ -91,7 +91,7 @@ TEST_F(DisplayTest, PlayingShowsThePositionAsTheDriveReportsIt) {
   form->PlayCD();
   EXPECT_EQ(mci.Count("play cdaudio from 1"), 1);
   EXPECT_EQ(form->playStatusIndicator->state, 3);
-  EXPECT_EQ(At(24, 28), (Source{kPlaypaus, 0, 0}));  // play symbol
+  EXPECT_EQ(At(24, 28), (CodedPixel{kPlaypaus, 0, 0}));  // play symbol
   mci.SetMode("playing");
   mci.SetPosition("01:00:07:00");
   Poll();
@@ -110,7 +110,7 @@ TEST_F(DisplayTest, PausedShowsThePauseSymbolAndTip) {
   form->PauseCD();
   EXPECT_EQ(mci.Count("pause cdaudio"), 1);
   EXPECT_EQ(form->playStatusIndicator->state, 2);
-  EXPECT_EQ(At(24, 28), (Source{kPlaypaus, 9, 0}));
+  EXPECT_EQ(At(24, 28), (CodedPixel{kPlaypaus, 9, 0}));
   mci.SetMode("paused");
   mci.SetPosition("01:01:02:00");
   Poll();
@@ -159,21 +159,21 @@ TEST_F(DisplayTest, TheTitleBarFollowsActivation) {
   Create();
   app->OnActivate(app.get());
   EXPECT_EQ(form->titleBar->state, 1);
-  EXPECT_EQ(At(100, 5), (Source{kTitlebar, 127, 5}));
+  EXPECT_EQ(At(100, 5), (CodedPixel{kTitlebar, 127, 5}));
   app->OnDeactivate(app.get());
   EXPECT_EQ(form->titleBar->state, 0);
-  EXPECT_EQ(At(100, 5), (Source{kTitlebar, 127, 20}));
+  EXPECT_EQ(At(100, 5), (CodedPixel{kTitlebar, 127, 20}));
   form->FormActivate(form);
   EXPECT_EQ(form->titleBar->state, 1);
   // The strip does not cover the title bar's buttons.
-  EXPECT_EQ(At(268, 8), (Source{kTitlebar, 22, 4}));
-  EXPECT_EQ(At(258, 8), (Source{kTitlebar, 4, 22}));
-  EXPECT_EQ(At(248, 8), (Source{kTitlebar, 13, 4}));
+  EXPECT_EQ(At(268, 8), (CodedPixel{kTitlebar, 22, 4}));
+  EXPECT_EQ(At(258, 8), (CodedPixel{kTitlebar, 4, 22}));
+  EXPECT_EQ(At(248, 8), (CodedPixel{kTitlebar, 13, 4}));
 }
 
 TEST_F(DisplayTest, FormPaintRedrawsFromTheBackgroundUp) {
   Create();
-  EXPECT_EQ(At(5, 60), (Source{kMain, 5, 60}));
+  EXPECT_EQ(At(5, 60), (CodedPixel{kMain, 5, 60}));
   EXPECT_EQ(At(156, 43), glyph('4'));  // khz shows two characters of "44.1"
   EXPECT_EQ(At(161, 43), glyph('4'));
   EXPECT_EQ(At(111, 43), glyph('1'));
@@ -183,7 +183,7 @@ TEST_F(DisplayTest, FormPaintRedrawsFromTheBackgroundUp) {
 
 TEST_F(DisplayTest, TheKnobFollowsTheCdLine) {
   Create();
-  aux.volume = 0xFFFF0000u;  // left 0, right full: reads as 50
+  aux.devices[0].volume = 0xFFFF0000u;  // left 0, right full: reads as 50
   Poll();
   EXPECT_EQ(form->volumeKnob->value, 50);
 }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "cd/TAudioCD.h"
-#include "tests/windows/FakeAux.h"
-#include "tests/windows/FakeMci.h"
+#include "tests/support/FakeAuxDevices.h"
+#include "tests/support/FakeMci.h"
 #include "windows/MainWindowLink.h"
 
 // The main window as the secondary windows see it, over a real TAudioCD on a scripted
@@ -28,7 +28,7 @@ class FakeMainWindow : public MainWindowLink {
   void Disc(int tracks);
 
   FakeMci mci;
-  FakeAux aux;
+  FakeAuxDevices aux = FakeAuxDevices::CdAudio();
   std::unique_ptr<TAudioCD> cd;
   bool checked = false;
   int plays = 0;

@@ -16,8 +16,8 @@
 #include "cd/TAudioCD.h"
 #include "platform/shell/FakeShellNotify.h"
 #include "platform/vcl/MessageBox.h"
-#include "tests/windows/FakeAux.h"
-#include "tests/windows/FakeMci.h"
+#include "tests/support/FakeAuxDevices.h"
+#include "tests/support/FakeMci.h"
 #include "tests/windows/TestFolders.h"
 #include "windows/TForm2.h"
 #include "windows/TListBox.h"
@@ -140,7 +140,7 @@ class MainWindowSkins : public testing::Test {
   std::unique_ptr<ScopedEnv> xdg;
   QString skins;
   FakeMci mci;
-  FakeAux aux;
+  FakeAuxDevices aux = FakeAuxDevices::CdAudio();
   FakeShellNotify shell;
   std::vector<std::string> boxes;
   QImage builtIn;
