@@ -6,7 +6,6 @@
 #include "app/PlayerServices.h"
 #include "app/Startup.h"
 #include "cd/TAudioCD.h"
-#include "platform/vcl/MessageBox.h"
 #include "windows/TForm2.h"
 #include "windows/THelpAbout.h"
 #include "windows/TPlayListForm.h"
@@ -14,21 +13,13 @@
 void FormTest::SetUp() {
   app = std::make_unique<TApplication>();
   Application = app.get();
-  SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-    boxes.push_back(text);
-    return 1;
-  });
-  Services = PlayerServices{};
-  Services.mci = &mci;
-  Services.aux = &aux;
-  Services.shell = &shell;
+  Install();
 }
 
 void FormTest::TearDown() {
   Startup::DestroyForms();
   form = nullptr;
-  SetMessageBoxHook({});
-  Services = PlayerServices{};
+  Uninstall();
   app.reset();
 }
 

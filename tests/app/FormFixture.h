@@ -8,14 +8,12 @@
 #include <string>
 
 #include "app/TForm1.h"
-#include "platform/shell/FakeShellNotify.h"
 #include "platform/vcl/TApplication.h"
 #include "tests/support/CodedImages.h"
-#include "tests/support/FakeAuxDevices.h"
-#include "tests/support/FakeMci.h"
+#include "tests/support/FakePlayerServices.h"
 
 // A main window over fakes: a scripted CD device, one CD aux line and a recording tray.
-class FormTest : public testing::Test {
+class FormTest : public testing::Test, public FakePlayerServices {
  public:  // the key table's cases read the fixture
   void SetUp() override;
   void TearDown() override;
@@ -36,9 +34,5 @@ class FormTest : public testing::Test {
   void KeyUp(TWord key, TShiftState shift = 0);
 
   std::unique_ptr<TApplication> app;
-  FakeMci mci;
-  FakeAuxDevices aux = FakeAuxDevices::CdAudio();
-  FakeShellNotify shell;
   TForm1* form = nullptr;
-  std::vector<std::string> boxes;  // texts of message boxes shown
 };

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayerServices.h"
 #include "app/Startup.h"
 #include "app/TForm1.h"
 #include "cd/TAudioCD.h"
-#include "platform/shell/FakeShellNotify.h"
-#include "platform/vcl/MessageBox.h"
-#include "tests/support/FakeAuxDevices.h"
-#include "tests/support/FakeMci.h"
+#include "tests/support/FakePlayerServices.h"
 #include "tests/windows/TestFolders.h"
 #include "windows/TForm2.h"
 #include "windows/TListBox.h"
@@ -63,21 +59,14 @@ QRgb rgb(QRgb c) {
   return c & 0xFFFFFFu;
 }
 
-class MainWindowSkins : public testing::Test {
+class MainWindowSkins : public testing::Test, public FakePlayerServices {
  protected:
   void SetUp() override {
     ASSERT_TRUE(t.Valid());
     xdg = std::make_unique<ScopedEnv>("XDG_DATA_HOME", t.Path().toUtf8());
     t.Folder(QStringLiteral("velmora"));
     skins = t.Path(QStringLiteral("velmora/skins/"));
-    SetMessageBoxHook([this](const std::string& text, const std::string&, unsigned) {
-      boxes.push_back(text);
-      return 1;
-    });
-    Services = PlayerServices{};
-    Services.mci = &mci;
-    Services.aux = &aux;
-    Services.shell = &shell;
+    Install();
     Startup::CreateForm(Form1, "TForm1");
     MainWindow = Form1;
     Startup::CreateForm(Form2, "TForm2");
@@ -86,8 +75,7 @@ class MainWindowSkins : public testing::Test {
   }
   void TearDown() override {
     Startup::DestroyForms();
-    Services = PlayerServices{};
-    SetMessageBoxHook({});
+    Uninstall();
   }
 
   // Shows the chooser and applies the entry named name (the first such after entry 0), or
@@ -139,10 +127,6 @@ class MainWindowSkins : public testing::Test {
   TestFolders t;
   std::unique_ptr<ScopedEnv> xdg;
   QString skins;
-  FakeMci mci;
-  FakeAuxDevices aux = FakeAuxDevices::CdAudio();
-  FakeShellNotify shell;
-  std::vector<std::string> boxes;
   QImage builtIn;
   int checkedCells = 0;
 };
