@@ -182,8 +182,21 @@ void TAudioCD::Pause() {
 }
 
 void TAudioCD::Next() {
+  Step(+1);
+}
+
+void TAudioCD::Previous() {
+  Step(-1);
+}
+
+void TAudioCD::Step(int by) {
   const int start = currentTrack;
   if (Track(start) == nullptr) return;  // no disc, or no table yet to step through
+  // The neighbour by one in the given direction, wrapping round the disc.
+  auto neighbour = [&](int n) {
+    n += by;
+    return n < 1 ? trackCount : n > trackCount ? 1 : n;
+  };
   if (shuffle) {
     int pick = PickShuffleTrack();
     if (pick == -1) pick = PickShuffleTrack();
@@ -191,27 +204,10 @@ void TAudioCD::Next() {
     currentTrack = pick == -1 ? start : pick;
   } else if (selectedOnly) {
     do {
-      currentTrack = currentTrack >= trackCount ? 1 : currentTrack + 1;
+      currentTrack = neighbour(currentTrack);
     } while (!Selected(currentTrack) && currentTrack != start);
   } else {
-    currentTrack = currentTrack >= trackCount ? 1 : currentTrack + 1;
-  }
-  if (playing) PlayCurrent();
-}
-
-void TAudioCD::Previous() {
-  const int start = currentTrack;
-  if (Track(start) == nullptr) return;
-  if (shuffle) {
-    int pick = PickShuffleTrack();
-    if (pick == -1) pick = PickShuffleTrack();
-    currentTrack = pick == -1 ? start : pick;
-  } else if (selectedOnly) {
-    do {
-      currentTrack = currentTrack <= 1 ? trackCount : currentTrack - 1;
-    } while (!Selected(currentTrack) && currentTrack != start);
-  } else {
-    currentTrack = currentTrack <= 1 ? trackCount : currentTrack - 1;
+    currentTrack = neighbour(currentTrack);
   }
   if (playing) PlayCurrent();
 }

@@ -70,6 +70,9 @@ class TAudioCD {
   TTrack* Track(int n);
   bool Selected(int n);
   void ForgetDisc();
+  // Next (+1) or Previous (-1): by the shuffle, selected-only or plain rule, playing on if
+  // the disc plays.
+  void Step(int by);
   // The selected-only walk of the poll from track n, the track the drive moved into.
   void WalkSelected(int n);
   // The shuffle rule once a track has ended: play the next pick of the cycle, or stop when
