@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -28,6 +29,16 @@ class AudioSink {
   // instead of inside Write, so commands reach it at once. The default (no limit) leaves the
   // pacing to a blocking Write.
   virtual std::size_t WritableFrames() { return std::numeric_limits<std::size_t>::max(); }
+  // The least room worth writing into: a server that asks for data in steps wakes for every
+  // write, so the engine waits until this much is free (0: no preference).
+  virtual std::size_t WriteStepFrames() { return 0; }
+  // A sink whose room comes in steps calls wake (from any thread) each time room has come
+  // free, and returns true; the engine then waits for that rather than guessing by the clock.
+  // Set by the engine before it plays and cleared (empty) before it goes.
+  virtual bool SetRoomCallback(std::function<void()> wake) {
+    (void)wake;
+    return false;
+  }
   // Nothing more comes before the next Flush: start playing what is buffered, however little.
   virtual void EndOfData() {}
 };

@@ -13,12 +13,13 @@
 
 namespace {
 
-// The least and most sectors read and written at a time (0.4 s and 1 s), so the thread wakes
-// only a few times a second.
+// The least and most sectors read and written at a time (0.4 s and 2 s), so the thread wakes
+// only a few times a second; a sink may ask for more at a time (WriteStepFrames).
 constexpr int kChunkSectors = 30;
-constexpr int kMaxSectors = 75;
+constexpr int kMaxSectors = 150;
 constexpr std::int64_t kSectorFrames = CdDrive::kFramesPerSector;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kRoomCallSlackMicros = 1000000;
 
 }  // namespace
 
@@ -91,6 +92,7 @@ struct PlaybackEngine::Impl {
   std::int64_t base = 0;         // frame the sink's output starts at since its last flush
   bool drained = false;          // the last command is the end of a range heard to its last frame
   bool quit = false;
+  bool roomCalls = false;  // the sink wakes the thread when room comes free
   std::thread thread;
 };
 
@@ -128,12 +130,17 @@ void PlaybackEngine::Impl::Run() {
       const std::int64_t offset = readFrame % kSectorFrames;
       const int lastSector = static_cast<int>((end + kSectorFrames - 1) / kSectorFrames);
       const int remaining = lastSector - sector;
-      const std::int64_t least = std::min(kChunkSectors, remaining) * kSectorFrames - offset;
       lock.unlock();
+      const int step = static_cast<int>(
+          std::min<std::size_t>(sink->WriteStepFrames() / kSectorFrames, kMaxSectors));
+      const int leastSectors = std::min(std::max(kChunkSectors, step), remaining);
+      const std::int64_t least = leastSectors * kSectorFrames - offset;
       const std::int64_t room = static_cast<std::int64_t>(
           std::min<std::size_t>(sink->WritableFrames(), kMaxSectors * kSectorFrames));
       if (room < least) {
-        clock.SleepUntil(clock.NowMicros() + audio_time::MicrosFor(least - room));
+        // A sink that says when room comes wakes us then; the clock is only the fallback.
+        const std::int64_t wait = audio_time::MicrosFor(least - room);
+        clock.SleepUntil(clock.NowMicros() + (roomCalls ? wait + kRoomCallSlackMicros : wait));
         lock.lock();
         continue;
       }
@@ -179,6 +186,7 @@ void PlaybackEngine::Impl::Run() {
 
 PlaybackEngine::PlaybackEngine(CdDrive& drive, std::unique_ptr<AudioSink> sink, Clock& clock)
     : impl_(std::make_unique<Impl>(drive, std::move(sink), clock)) {
+  impl_->roomCalls = impl_->sink->SetRoomCallback([&clock] { clock.Interrupt(); });
   impl_->thread = std::thread([this] { impl_->Run(); });
 }
 
@@ -189,6 +197,7 @@ PlaybackEngine::~PlaybackEngine() {
   }
   impl_->clock.Interrupt();
   impl_->thread.join();
+  impl_->sink->SetRoomCallback({});
   // The stream is left corked and empty, so nothing plays on while the sink closes.
   impl_->sink->SetPaused(true);
   impl_->sink->Flush();

@@ -11,6 +11,13 @@ namespace {
 constexpr char kName[] = "Velmora";
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
+// Four seconds in all, of which the server keeps about one in its device buffer; it asks for
+// more in steps of a second, so both sides wake about once a second (as the server's own
+// player does). Flushing drops all of it at once, so nothing waits on this depth.
+constexpr double kLatencySeconds = 4.0;
+constexpr double kRequestSeconds = 1.0;
+// How old the stream's timing may get before a refresh is asked for.
+constexpr pa_usec_t kTimingRefreshUsec = 5000000;
 
 constexpr std::uint32_t BytesOf(double seconds) {
   return static_cast<std::uint32_t>(seconds * audio_time::kSampleRate) * audio_time::kBytesPerFrame;
@@ -54,6 +61,7 @@ void PulseSink::Close() {
   pa_threaded_mainloop_lock(loop_);
   if (stream_) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -147,16 +155,18 @@ bool PulseSink::Open(std::string& error) {
   pa_stream_set_state_callback(stream_, &PulseSink::OnStreamState, this);
   pa_stream_set_underflow_callback(stream_, &PulseSink::OnUnderflow, this);
   pa_stream_set_started_callback(stream_, &PulseSink::OnStarted, this);
+  pa_stream_set_write_callback(stream_, &PulseSink::OnRequest, this);
   pa_buffer_attr attr;
-  attr.maxlength = BytesOf(4.0);
-  attr.tlength = BytesOf(2.0);
+  attr.maxlength = BytesOf(kLatencySeconds + 1.0);
+  attr.tlength = BytesOf(kLatencySeconds);
   attr.prebuf = BytesOf(0.2);
-  attr.minreq = BytesOf(0.5);
+  attr.minreq = BytesOf(kRequestSeconds);
   attr.fragsize = static_cast<std::uint32_t>(-1);
-  // The server splits the two seconds between its device buffer and ours.
-  const auto flags =
-      static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                     PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+  // The server splits the latency between its device buffer and ours. Timing is interpolated
+  // here and refreshed only now and then (RefreshTimingLocked): every refresh is a round trip
+  // that wakes both sides, and waking is what costs.
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     return fail("cannot start a stream");
   }
@@ -198,12 +208,30 @@ void PulseSink::OnUnderflow(pa_stream*, void* self) {
   // play out in real time.
   sink->PlayedLocked();
   sink->drainingSince_ = static_cast<std::int64_t>(pa_rtclock_now());
+  sink->prebuffering_ = true;
   sink->drainFrom_ = sink->lastPlayed_;
   sink->drainTo_ = sink->written_;
 }
 
+void PulseSink::OnRequest(pa_stream*, std::size_t, void* self) {
+  auto* sink = static_cast<PulseSink*>(self);
+  // Once the engine has nothing more to write, the server's requests are not news to it.
+  if (sink->roomCallback_ && !sink->endOfData_) sink->roomCallback_();
+}
+
+bool PulseSink::SetRoomCallback(std::function<void()> wake) {
+  if (!loop_) return false;
+  pa_threaded_mainloop_lock(loop_);
+  roomCallback_ = std::move(wake);
+  pa_threaded_mainloop_unlock(loop_);
+  return true;
+}
+
 void PulseSink::OnStarted(pa_stream*, void* self) {
-  static_cast<PulseSink*>(self)->drainingSince_ = -1;
+  auto* sink = static_cast<PulseSink*>(self);
+  sink->drainingSince_ = -1;
+  sink->prebuffering_ = false;
+  sink->RefreshTimingLocked(true);
 }
 
 void PulseSink::OnSuccess(pa_stream*, int, void* self) {
@@ -282,6 +310,13 @@ void PulseSink::GetVolume(std::uint16_t& left, std::uint16_t& right) {
   right = shownRight_;
 }
 
+void PulseSink::RefreshTimingLocked(bool now) {
+  const pa_usec_t at = pa_rtclock_now();
+  if (!now && at - lastRefresh_ < kTimingRefreshUsec) return;
+  lastRefresh_ = at;
+  Unref(pa_stream_update_timing_info(stream_, nullptr, nullptr));
+}
+
 std::int64_t PulseSink::PlayedLocked() {
   // A stream that died plays nothing more: count it all as heard so playback ends.
   if (Broken()) return written_;
@@ -291,6 +326,7 @@ std::int64_t PulseSink::PlayedLocked() {
     lastPlayed_ = std::max(lastPlayed_, played);
     return lastPlayed_;
   }
+  RefreshTimingLocked(false);
   pa_usec_t latency = 0;
   int negative = 0;
   if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
@@ -336,6 +372,7 @@ bool PulseSink::Write(const std::int16_t* samples, std::size_t frames) {
     ok = pa_stream_write(stream_, samples, frames * audio_time::kBytesPerFrame, nullptr, 0,
                          PA_SEEK_RELATIVE) == 0;
     if (ok) written_ += static_cast<std::int64_t>(frames);
+    endOfData_ = false;
     if (ok && wantPlaying_) CorkLocked(false);
   }
   pa_threaded_mainloop_unlock(loop_);
@@ -352,12 +389,16 @@ void PulseSink::Flush() {
   written_ = 0;
   lastPlayed_ = 0;
   drainingSince_ = -1;
+  prebuffering_ = true;
+  endOfData_ = false;
+  if (stream_ && !Broken()) RefreshTimingLocked(true);
   pa_threaded_mainloop_unlock(loop_);
 }
 
 void PulseSink::CorkLocked(bool cork) {
   if (stream_ && !Broken() && pa_stream_is_corked(stream_) != (cork ? 1 : 0)) {
     Unref(pa_stream_cork(stream_, cork ? 1 : 0, nullptr, nullptr));
+    RefreshTimingLocked(true);
   }
 }
 
@@ -370,9 +411,19 @@ void PulseSink::SetPaused(bool paused) {
   pa_threaded_mainloop_unlock(loop_);
 }
 
+std::size_t PulseSink::WriteStepFrames() {
+  return BytesOf(kRequestSeconds) / audio_time::kBytesPerFrame;
+}
+
 void PulseSink::EndOfData() {
   if (!loop_) return;
   pa_threaded_mainloop_lock(loop_);
-  if (stream_ && !Broken()) Unref(pa_stream_trigger(stream_, nullptr, nullptr));
+  endOfData_ = true;
+  // Only a stream still waiting for its start buffer needs the push; each one costs a round
+  // trip.
+  if (stream_ && !Broken() && prebuffering_ && written_ > 0) {
+    Unref(pa_stream_trigger(stream_, nullptr, nullptr));
+    prebuffering_ = false;
+  }
   pa_threaded_mainloop_unlock(loop_);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "platform/audio/AudioSink.h"
@@ -11,11 +12,11 @@
 // Output to the sound server (PulseAudio, or PipeWire's PulseAudio service) through one
 // playback stream named "Velmora", driven by libpulse's threaded main loop.
 //
-// The stream keeps about two seconds buffered (and the server adds its own latency), so
-// neither it nor the engine wakes more than a few times a second. Room is what the server
-// asks for; the position comes from the stream's interpolated timing
-// (written frames less the latency), read without waiting on the server. Flush drops the
-// server-side buffer, so stop, pause and seek are heard at once.
+// The stream keeps about four seconds queued (three in the stream, one in the server's device
+// buffer), so neither it nor the engine wakes more than about once a second. Room is what the
+// server asks for; the position comes from the stream's interpolated timing (written frames less
+// the latency), read without waiting on the server. Flush drops the server-side buffer, so stop,
+// pause and seek are heard at once.
 //
 // The volume is the stream's own (the sink-input volume the system mixer shows): SetVolume
 // sends it per channel, GetVolume answers from a copy kept up to date by a subscription to
@@ -40,6 +41,8 @@ class PulseSink : public AudioSink {
   void SetVolume(std::uint16_t left, std::uint16_t right) override;
   void GetVolume(std::uint16_t& left, std::uint16_t& right) override;
   std::size_t WritableFrames() override;
+  std::size_t WriteStepFrames() override;
+  bool SetRoomCallback(std::function<void()> wake) override;
   void EndOfData() override;
 
   // The stream's sink-input index on the server (for tests and diagnostics).
@@ -53,6 +56,7 @@ class PulseSink : public AudioSink {
   bool WaitForOperationLocked(pa_operation* op, int timeoutMs);
   std::int64_t PlayedLocked();
   void CorkLocked(bool cork);
+  void RefreshTimingLocked(bool now);
   void Close();
   void TakeServerVolume(const pa_cvolume& volume);
 
@@ -62,6 +66,7 @@ class PulseSink : public AudioSink {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnUnderflow(pa_stream* stream, void* self);
   static void OnStarted(pa_stream* stream, void* self);
+  static void OnRequest(pa_stream* stream, std::size_t bytes, void* self);
   static void OnSuccess(pa_stream* stream, int success, void* self);
   static void OnVolumeSet(pa_context* context, int success, void* self);
   static void OnSubscription(pa_context* context, pa_subscription_event_type_t type,
@@ -84,6 +89,10 @@ class PulseSink : public AudioSink {
   std::int64_t drainFrom_ = 0;
   std::int64_t drainTo_ = 0;
   bool wantPlaying_ = false;
+  bool prebuffering_ = true;  // flushed or ran dry: waits for a start buffer before playing
+  bool endOfData_ = false;
+  std::function<void()> roomCallback_;
+  pa_usec_t lastRefresh_ = 0;
   int volumeOpsPending_ = 0;
   bool infoArrived_ = false;
 

@@ -3,6 +3,7 @@
 #include <pulse/volume.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -116,11 +117,11 @@ class PulseEndToEnd : public ::testing::Test {
     if (!server_.Start(why)) GTEST_SKIP() << why;
   }
 
-  // Starts recording the null sink's monitor; returns once the recorder delivers. With a
-  // latency given the recorder takes its data promptly, so the server cannot take back what a
-  // flush drops; the default leaves it a long queue, in which the server replaces the silence
-  // before a start with the sound that came (a device plays it that way).
-  void StartRecording(int latencyMs = 0) {
+  // Starts recording the null sink's monitor; returns once the recorder delivers. The
+  // recorder's latency is kept small: what it has taken the server cannot take back when a
+  // flush or a new start rewinds the sink, so the recording shows what a device plays to
+  // within that latency.
+  void StartRecording(int latencyMs) {
     recording_ = server_.Dir() + "/monitor.raw";
     std::vector<std::string> argv = {"parec",
                                      "--raw",
@@ -129,7 +130,7 @@ class PulseEndToEnd : public ::testing::Test {
                                      "--channels=2",
                                      "-d",
                                      std::string(PrivatePulseServer::kSink) + ".monitor"};
-    if (latencyMs > 0) argv.push_back("--latency-msec=" + std::to_string(latencyMs));
+    argv.push_back("--latency-msec=" + std::to_string(latencyMs));
     recorder_ = server_.Spawn(argv, recording_);
     // The recorder takes a moment to deliver its first block; play only once it does.
     ASSERT_TRUE(WaitFor(
@@ -151,8 +152,8 @@ class PulseEndToEnd : public ::testing::Test {
   pid_t recorder_ = -1;
 };
 
-TEST_F(PulseEndToEnd, TheRecordingHoldsExactlyThePlayedSamples) {
-  ASSERT_NO_FATAL_FAILURE(StartRecording());
+TEST_F(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
+  ASSERT_NO_FATAL_FAILURE(StartRecording(10));
 
   std::string warning;
   std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
@@ -171,18 +172,24 @@ TEST_F(PulseEndToEnd, TheRecordingHoldsExactlyThePlayedSamples) {
   EXPECT_EQ(engine.Position(), 85);
   EXPECT_FALSE(engine.ReadFailed());
   const std::vector<std::int16_t> recorded = StopRecording();
-  const std::vector<std::int16_t> expected = FakeCdDrive::Expected(10 * kSector, 85 * kSector);
-  std::size_t first = 0;
-  while (first < recorded.size() && recorded[first] == 0) ++first;
-  ASSERT_LT(first, recorded.size()) << "the recording is silent";
-  ASSERT_EQ(first % 2, 0u);
-  ASSERT_GE(recorded.size() - first, expected.size());
-  const std::vector<std::int16_t> heard(
-      recorded.begin() + static_cast<std::ptrdiff_t>(first),
-      recorded.begin() + static_cast<std::ptrdiff_t>(first + expected.size()));
-  EXPECT_EQ(heard, expected);
+  // One stretch of sound, exactly the range from wherever it starts to its last frame, then
+  // silence. The first few milliseconds may be missing from the recording: the server renders
+  // ahead for an idle sink and, when the stream starts, rewinds to play it at once; what the
+  // monitor has already handed to the recorder cannot be rewound, so the recording loses about
+  // the recorder's latency (10 ms here) of a start that a device plays whole.
+  const std::int64_t from = 10 * kSector;
+  const std::int64_t to = 85 * kSector;
+  const std::vector<Stretch> parts = Stretches(recorded, from, to);
+  ASSERT_EQ(parts.size(), 1u) << "the recording is silent or broken up";
+  EXPECT_GE(parts[0].firstFrame, from);
+  EXPECT_LT(parts[0].firstFrame, from + 44100 / 20);
+  EXPECT_EQ(parts[0].firstFrame + parts[0].frames, to);
+  const std::vector<std::int16_t> expected = FakeCdDrive::Expected(parts[0].firstFrame, to);
+  const auto at = static_cast<std::ptrdiff_t>(2 * parts[0].at);
+  ASSERT_GE(recorded.size(), 2 * parts[0].at + expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), recorded.begin() + at));
   // Nothing but silence after the range.
-  for (std::size_t i = first + expected.size(); i < recorded.size(); ++i) {
+  for (std::size_t i = 2 * parts[0].at + expected.size(); i < recorded.size(); ++i) {
     ASSERT_EQ(recorded[i], 0) << "extra sound at sample " << i;
   }
 }

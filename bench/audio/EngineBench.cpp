@@ -1,0 +1,70 @@
+// CPU cost of the engine itself: one second of audio through the null sink under a manual
+// clock (so the time measured is the work, not the waiting).
+#include <benchmark/benchmark.h>
+
+#include "platform/audio/CaptureSink.h"
+#include "platform/audio/ManualClock.h"
+#include "platform/audio/NullSink.h"
+#include "platform/audio/PlaybackEngine.h"
+#include "tests/audio/FakeCdDrive.h"
+
+namespace {
+
+constexpr int kDiscSectors = 74 * 60 * 75;
+
+void BM_PlayOneSecondThroughNullSink(benchmark::State& state) {
+  FakeCdDrive drive({0}, kDiscSectors);
+  drive.SetSilent(true);  // the cost of a drive is not the engine's
+  ManualClock clock;
+  PlaybackEngine engine(drive, std::make_unique<NullSink>(clock), clock);
+  engine.Play(0, kDiscSectors);
+  for (auto _ : state) {
+    clock.Advance(1000000);
+    if (engine.GetState() != PlaybackEngine::State::Playing) {
+      state.PauseTiming();
+      engine.Play(0, kDiscSectors);
+      clock.Settle();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["audio_s_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+// The engine's thread does the work while the caller waits, so wall time is the measure.
+BENCHMARK(BM_PlayOneSecondThroughNullSink)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PlayOneSecondWithDiscPattern(benchmark::State& state) {
+  FakeCdDrive drive({0}, kDiscSectors);
+  ManualClock clock;
+  PlaybackEngine engine(drive, std::make_unique<NullSink>(clock), clock);
+  engine.Play(0, kDiscSectors);
+  for (auto _ : state) {
+    clock.Advance(1000000);
+    if (engine.GetState() != PlaybackEngine::State::Playing) {
+      state.PauseTiming();
+      engine.Play(0, kDiscSectors);
+      clock.Settle();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_PlayOneSecondWithDiscPattern)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// What the UI's once-a-second poll costs.
+void BM_PositionQuery(benchmark::State& state) {
+  FakeCdDrive drive({0}, kDiscSectors);
+  drive.SetSilent(true);
+  ManualClock clock;
+  PlaybackEngine engine(drive, std::make_unique<NullSink>(clock), clock);
+  engine.Play(0, kDiscSectors);
+  clock.Advance(1000000);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine.Position());
+    benchmark::DoNotOptimize(engine.GetState());
+  }
+}
+BENCHMARK(BM_PositionQuery);
+
+}  // namespace
+
+BENCHMARK_MAIN();
