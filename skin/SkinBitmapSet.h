@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/vcl/TBitmap.h"
 
@@ -10,10 +11,23 @@
 struct SkinBitmapSet {
   TBitmap cbuttons, main, monoster, numbers, playpaus, posbar, shufrep, text, titlebar, volume;
 
-  // The nine built-in resources, then the 40 x 40 knob image cut from MAIN (227, 69, 267, 109).
+  // Releases the ten images in slot order, loads the nine built-in resources, then cuts the
+  // 40 x 40 knob image for the volume slot out of MAIN (227, 69, 267, 109). Raises Exception
+  // when a resource is missing.
   void LoadBuiltInSkin();
-  // folder ends with a separator. The ten files in slot order, names matched without regard to
-  // letter case; a missing file keeps the slot's image. The first file that exists but cannot
-  // be read raises Exception; slots loaded before it keep their new images.
+  // folder ends with a separator; each full name is folder + file name, looked up in the
+  // folder that this text names up to its last '/'. The ten files in slot
+  // order, names matched without regard to letter case; a missing file keeps the slot's image.
+  // The first file that exists but cannot be read raises Exception; slots loaded before it
+  // keep their new images, the later ones their old.
   void LoadSkinDirectory(const QString& folder);
+
+  // The ten file names in slot order, "cbuttons.bmp" ... "volume.bmp".
+  static const char* const* FileNames();
+  // The entry of a folder listing that stands for wanted (a file name), or a null
+  // string. Letter case is ignored for ASCII letters only. When several entries differ only
+  // in letter case, the rule is fixed: the entry spelt exactly as wanted if there is one,
+  // otherwise the one that sorts first by code unit (QString::compare, case-sensitive), so
+  // "MAIN.BMP" wins over "Main.bmp" and over "main.BMP".
+  static QString FindFile(const QStringList& entries, const QString& wanted);
 };

@@ -33,4 +33,10 @@ class TSlideArea {
   TRect sliderPressedCell;
   TRect sliderCell;
   TRect backgroundCell;
+
+ private:
+  // Puts (dotX, dotY) on the upper half of the knob's ellipse for the current value.
+  void placeDot();
+  // The background, then the dot (knob mode) or the thumb with thumbCell at value.
+  void paint(const TRect& thumbCell, TCanvas* canvas);
 };

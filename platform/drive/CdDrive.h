@@ -34,7 +34,8 @@ class CdDrive {
   virtual bool ReadToc(CdToc& toc) = 0;
   // Reads up to count sectors from sector on as interleaved left/right samples in host order
   // (count * 1176 values). Returns the number of sectors read; fewer means an error or the end
-  // of the disc. Never reads outside the table of contents.
+  // of the disc. Never reads outside the table of contents. Data is never played as sound: a
+  // read ends before the first sector of a data track, and one that starts in it returns 0.
   virtual int ReadAudio(int sector, int count, std::int16_t* out) = 0;
   virtual bool Eject() = 0;
   virtual bool CloseTray() = 0;

@@ -3,23 +3,59 @@
 #include <QMessageBox>
 
 namespace {
+
 MessageBoxHook& hook() {
   static MessageBoxHook h;
   return h;
 }
+
+QMessageBox::Icon iconFor(unsigned buttons) {
+  switch (buttons & 0xF0) {
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
 }  // namespace
 
-void SetMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
+void SetMessageBoxHook(MessageBoxHook h) {
+  hook() = std::move(h);
+}
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned buttons) {
   if (hook()) return hook()(text, caption, buttons);
-  QMessageBox box(QMessageBox::NoIcon, QString::fromLocal8Bit(caption.c_str()),
-                  QString::fromLocal8Bit(text.c_str()));
-  if (buttons & MB_ICONERROR) box.setIcon(QMessageBox::Critical);
-  if ((buttons & 0xF) == MB_OKCANCEL) {
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-  } else {
-    box.setStandardButtons(QMessageBox::Ok);
+  // No parent: the box belongs to no window, as the callers ask.
+  QMessageBox box(iconFor(buttons), QString::fromStdString(caption), QString::fromStdString(text));
+  switch (buttons & 0xF) {
+    case MB_OKCANCEL:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case MB_YESNO:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setEscapeButton(QMessageBox::Ok);
+      break;
   }
-  return box.exec() == QMessageBox::Cancel ? IDCANCEL : IDOK;
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return IDOK;
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    default:
+      return (buttons & 0xF) == MB_OK ? IDOK : IDCANCEL;
+  }
 }

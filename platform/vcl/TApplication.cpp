@@ -1,7 +1,6 @@
 #include "platform/vcl/TApplication.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,11 +10,21 @@ TApplication* Application = nullptr;
 
 TApplication::TApplication() {
   if (!Application) Application = this;
-  if (qApp) qApp->installEventFilter(this);
+  if (qApp) {
+    active_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TApplication::stateChanged);
+  }
 }
 
 TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
+}
+
+int TApplication::Run() {
+  if (!Icon.Empty()) QApplication::setWindowIcon(Icon.Handle());
+  if (terminated_) return 0;
+  if (mainForm_) mainForm_->show();
+  return QApplication::exec();
 }
 
 void TApplication::Terminate() {
@@ -28,36 +37,53 @@ void TApplication::BringToFront() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible()) w->raise();
   }
-  if (mainForm_ && mainForm_->isVisible()) mainForm_->activateWindow();
+  if (mainForm_ && mainForm_->isVisible()) {
+    mainForm_->raise();
+    mainForm_->activateWindow();
+  }
 }
 
 void TApplication::ShowException(const std::exception& e) {
+  ShowException(std::string(e.what()));
+}
+
+void TApplication::ShowException(const std::string& message) {
   const QString caption = Title.isEmpty() ? QStringLiteral("Error") : Title;
-  ShowMessageBox(e.what(), caption.toStdString(), MB_OK | MB_ICONERROR);
+  ShowMessageBox(message, caption.toStdString(), MB_OK | MB_ICONERROR);
 }
 
-bool TApplication::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == qApp && event->type() == QEvent::ApplicationStateChange) {
-    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    if (active != active_) {
-      active_ = active;
-      const TNotifyEvent& ev = active ? OnActivate : OnDeactivate;
-      if (ev) HandlerGuard([&] { ev(this); });
+void TApplication::stateChanged(Qt::ApplicationState state) {
+  const bool active = state == Qt::ApplicationActive;
+  if (active == active_) return;
+  active_ = active;
+  const TNotifyEvent& ev = active ? OnActivate : OnDeactivate;
+  if (ev) HandlerGuard([&] { ev(this); });
+}
+
+namespace {
+
+void report(const char* text) noexcept {
+  try {
+    const std::string message(text);
+    if (Application) {
+      Application->ShowException(message);
+    } else {
+      ShowMessageBox(message, "Error", MB_OK | MB_ICONERROR);
     }
+  } catch (...) {
+    // The report itself failed (a throwing hook, no memory): nothing sensible is left to
+    // do, and letting it through would cross the event loop.
   }
-  return QObject::eventFilter(watched, event);
 }
 
-void HandlerGuard(const std::function<void()>& handler) {
+}  // namespace
+
+void HandlerGuard(const std::function<void()>& handler) noexcept {
   try {
     handler();
   } catch (const std::exception& e) {
-    if (Application) {
-      Application->ShowException(e);
-    } else {
-      ShowMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-    }
+    report(e.what());
   } catch (...) {
-    ShowMessageBox("An unknown error occurred.", "Error", MB_OK | MB_ICONERROR);
+    report("An unknown error occurred.");
   }
 }

@@ -31,10 +31,21 @@ void TBitmap::LoadFromResourceName(const QString& name) {
 
 void TBitmap::LoadFromFile(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
+  if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
     throw Exception(
-        QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()).toStdString());
-  SetImage(decodeOrThrow(f.readAll(), path));
+        QStringLiteral("Cannot open %1: %2")
+            .arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : f.errorString())
+            .toStdString());
+  // Refused before reading, so that a huge file is never pulled into memory.
+  if (f.size() > BmpReader::kMaxFileBytes)
+    throw Exception(QStringLiteral("%1 is not a valid bitmap: file is too large (%2 bytes)")
+                        .arg(path)
+                        .arg(f.size())
+                        .toStdString());
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    throw Exception(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()).toStdString());
+  SetImage(decodeOrThrow(bytes, path));
 }
 
 void TBitmap::ReleaseImage() {
@@ -43,8 +54,8 @@ void TBitmap::ReleaseImage() {
 }
 
 void TBitmap::SetImage(const QImage& image) {
-  image_ = image.format() == QImage::Format_RGB32 ? image
-                                                  : image.convertToFormat(QImage::Format_RGB32);
+  image_ =
+      image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 void TBitmap::resize(int w, int h) {
@@ -68,5 +79,9 @@ void TBitmap::resize(int w, int h) {
   pendingH_ = h;
 }
 
-void TBitmap::SetWidth(int w) { resize(w, image_.isNull() ? pendingH_ : image_.height()); }
-void TBitmap::SetHeight(int h) { resize(image_.isNull() ? pendingW_ : image_.width(), h); }
+void TBitmap::SetWidth(int w) {
+  resize(w, image_.isNull() ? pendingH_ : image_.height());
+}
+void TBitmap::SetHeight(int h) {
+  resize(image_.isNull() ? pendingW_ : image_.width(), h);
+}

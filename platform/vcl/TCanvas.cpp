@@ -3,14 +3,36 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
-// Floor division for the mirrored case, where numerators go negative.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
+// One axis of a GDI stretch. A positive extent covers origin .. origin + extent - 1; a
+// negative one covers origin + extent + 1 .. origin, walked from origin downwards (so
+// (w - 1, -w) mirrors a w-pixel span onto itself).
+struct Axis {
+  int origin;
+  int extent;
+  int Low() const { return extent > 0 ? origin : origin + extent + 1; }
+  int High() const { return extent > 0 ? origin + extent : origin + 1; }  // exclusive
+  std::int64_t Step(int pixel) const {
+    return extent > 0 ? std::int64_t{pixel} - origin : std::int64_t{origin} - pixel;
+  }
+  std::int64_t Pixel(std::int64_t step) const { return extent > 0 ? origin + step : origin - step; }
+};
+
+// For each destination pixel in [lo, hi): the source pixel it shows, or -1 when that lies
+// outside [0, limit).
+std::vector<int> mapAxis(const Axis& dst, const Axis& src, int lo, int hi, int limit) {
+  std::vector<int> map(static_cast<size_t>(hi - lo));
+  const std::int64_t dn = std::abs(std::int64_t{dst.extent});
+  const std::int64_t sn = std::abs(std::int64_t{src.extent});
+  for (int p = lo; p < hi; ++p) {
+    const std::int64_t s = src.Pixel(dst.Step(p) * sn / dn);
+    map[static_cast<size_t>(p - lo)] = (s >= 0 && s < limit) ? static_cast<int>(s) : -1;
+  }
+  return map;
 }
 
 }  // namespace
@@ -23,18 +45,14 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas* source, const TRect& so
   if (!source || !target_ || target_->isNull()) return;
   const QImage* src = source->target_;
   if (!src || src->isNull()) return;
-  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  const int sw = sourceRect.right - sourceRect.left, sh = sourceRect.bottom - sourceRect.top;
-  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+  const Axis dx{dest.left, dest.right - dest.left}, dy{dest.top, dest.bottom - dest.top};
+  const Axis sx{sourceRect.left, sourceRect.right - sourceRect.left};
+  const Axis sy{sourceRect.top, sourceRect.bottom - sourceRect.top};
+  if (dx.extent == 0 || dy.extent == 0 || sx.extent == 0 || sy.extent == 0) return;
 
-  // Work on a normalised destination; a mirrored destination flips the source walk.
-  const int dx0 = std::min(dest.left, dest.right), dx1 = std::max(dest.left, dest.right);
-  const int dy0 = std::min(dest.top, dest.bottom), dy1 = std::max(dest.top, dest.bottom);
-  const int adw = dx1 - dx0, adh = dy1 - dy0;
-  const bool flipX = (dw < 0) != (sw < 0), flipY = (dh < 0) != (sh < 0);
-  const int sx0 = std::min(sourceRect.left, sourceRect.right);
-  const int sy0 = std::min(sourceRect.top, sourceRect.bottom);
-  const int asw = std::abs(sw), ash = std::abs(sh);
+  const int x0 = std::max(dx.Low(), 0), x1 = std::min(dx.High(), target_->width());
+  const int y0 = std::max(dy.Low(), 0), y1 = std::min(dy.High(), target_->height());
+  if (x0 >= x1 || y0 >= y1) return;
 
   // A self-copy reads from a snapshot so overlapping areas behave like a blit.
   QImage snapshot;
@@ -42,23 +60,16 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas* source, const TRect& so
     snapshot = src->copy();
     src = &snapshot;
   }
-
-  const int x0 = std::max(dx0, 0), x1 = std::min(dx1, target_->width());
-  const int y0 = std::max(dy0, 0), y1 = std::min(dy1, target_->height());
-  if (x0 >= x1 || y0 >= y1) return;
+  const std::vector<int> cols = mapAxis(dx, sx, x0, x1, src->width());
+  const std::vector<int> rows = mapAxis(dy, sy, y0, y1, src->height());
   for (int y = y0; y < y1; ++y) {
-    int j = y - dy0;
-    if (flipY) j = adh - 1 - j;
-    const std::int64_t sy = sy0 + floorDiv(static_cast<std::int64_t>(j) * ash, adh);
-    if (sy < 0 || sy >= src->height()) continue;
-    const QRgb* srow = reinterpret_cast<const QRgb*>(src->constScanLine(static_cast<int>(sy)));
+    const int r = rows[static_cast<size_t>(y - y0)];
+    if (r < 0) continue;
+    const QRgb* srow = reinterpret_cast<const QRgb*>(src->constScanLine(r));
     QRgb* drow = reinterpret_cast<QRgb*>(target_->scanLine(y));
     for (int x = x0; x < x1; ++x) {
-      int i = x - dx0;
-      if (flipX) i = adw - 1 - i;
-      const std::int64_t sx = sx0 + floorDiv(static_cast<std::int64_t>(i) * asw, adw);
-      if (sx < 0 || sx >= src->width()) continue;
-      drow[x] = srow[sx] | 0xFF000000u;
+      const int c = cols[static_cast<size_t>(x - x0)];
+      if (c >= 0) drow[x] = srow[c] | 0xFF000000u;
     }
   }
   changed(TRect(x0, y0, x1, y1));
@@ -88,7 +99,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
       row[x] = edge ? pen : brush;
     }
   }
-  changed(TRect(l, t, r, b));
+  const int cx0 = std::max(l, 0), cx1 = std::min(r, target_->width());
+  const int cy0 = std::max(t, 0), cy1 = std::min(b, target_->height());
+  if (cx0 < cx1 && cy0 < cy1) changed(TRect(cx0, cy0, cx1, cy1));
 }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -22,8 +22,11 @@ class TCanvas {
   explicit TCanvas(QImage* target) : target_(target) {}
 
   // Stretching nearest-neighbour copy with GDI's semantics: an empty source or destination
-  // draws nothing; a negative extent mirrors; a destination pixel whose source pixel lies
-  // outside the source image keeps its old value.
+  // draws nothing; a destination pixel whose source pixel lies outside the source image
+  // keeps its old value. Destination step i shows source step i * |source| / |dest|
+  // (truncated). A negative extent runs from its origin downwards and covers
+  // origin + extent + 1 .. origin, as StretchBlt does; opposite signs on the two rectangles
+  // mirror. Copying a canvas onto itself reads the pixels as they were before the call.
   void CopyRect(const TRect& dest, const TCanvas* source, const TRect& sourceRect);
   // GDI box semantics: right and bottom exclusive, one-pixel pen outline, brush fill.
   void Ellipse(int x1, int y1, int x2, int y2);

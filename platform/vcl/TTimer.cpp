@@ -8,7 +8,9 @@ TTimer::TTimer() {
   sync();
 }
 
-TTimer::~TTimer() { timer_.stop(); }
+TTimer::~TTimer() {
+  timer_.stop();
+}
 
 void TTimer::SetInterval(int ms) {
   interval_ = ms;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct CommandLine;
+class AuxDevices;
+class CdDrive;
+class Clock;
+class Mci;
+class PlaybackEngine;
+
+// The platform objects under the program, built from the command line before any window:
+// the drive (a disc image or a physical drive), the playback engine with the system clock
+// and the chosen sink, the "cdaudio" device over both, and the CD line volume.
+// Contract: UI thread; destroyed after every window (the CD device object sends its last
+// commands from the main window's destruction).
+class PlatformStack {
+ public:
+  PlatformStack();
+  ~PlatformStack();
+
+  // False with a message for the user when the drive or image cannot be used.
+  bool Open(const CommandLine& cl, std::string& error);
+  Mci* MciDevice() const { return mci_.get(); }
+  AuxDevices* Aux() const { return aux_.get(); }
+
+ private:
+  std::unique_ptr<CdDrive> drive_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<PlaybackEngine> engine_;
+  std::unique_ptr<Mci> mci_;
+  std::unique_ptr<AuxDevices> aux_;
+};

@@ -1,0 +1,3 @@
+#include "app/PlayerServices.h"
+
+PlayerServices Services;

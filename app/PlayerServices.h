@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class AuxDevices;
+class Mci;
+class ShellNotify;
+
+// What the main window reaches below itself. main fills it from the command line before any
+// window exists; tests fill it with fakes. The objects outlive every window.
+struct PlayerServices {
+  Mci* mci = nullptr;
+  AuxDevices* aux = nullptr;
+  ShellNotify* shell = nullptr;
+  // The arguments that the main window scans for "PLAY": everything on the command line
+  // after the program's name except our own options and their values.
+  std::vector<std::string> arguments;
+};
+
+extern PlayerServices Services;

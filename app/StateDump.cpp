@@ -1,0 +1,50 @@
+#include "app/StateDump.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <ctime>
+
+#include "app/TForm1.h"
+#include "cd/TAudioCD.h"
+#include "tray/TTaskbarIcon.h"
+
+void StateDump::Write(const TForm1& form) {
+  static const QByteArray path = qgetenv("VELMORA_STATE_FILE");
+  if (path.isEmpty()) return;
+  static const char* const kSymbols[] = {"blank", "stopped", "paused", "playing"};
+  const int s = form.playStatusIndicator ? form.playStatusIndicator->state : 0;
+  const TAudioCD& cd = *form.audioCD;
+  const QByteArray line =
+      QByteArray("media=") + (cd.mediaPresent ? "1" : "0") +
+      " playing=" + (cd.playing ? "1" : "0") + " paused=" + (cd.paused ? "1" : "0") +
+      " track=" + QByteArray::number(cd.currentTrack) +
+      " time=" + QByteArray(form.minutesDisplay->text.c_str()) + ":" +
+      QByteArray(form.secondsDisplay->text.c_str()) +
+      " symbol=" + kSymbols[(s >= 0 && s <= 3) ? s : 0] +
+      " icon=" + form.TaskbarIcon1->Icon().Name().toLatin1() +
+      " visible=" + (form.isVisible() ? "1" : "0") + " repeat=" + (cd.repeat ? "1" : "0") +
+      " shuffle=" + (cd.shuffle ? "1" : "0") +
+      " ontop=" + (form.FormStyle() == fsStayOnTop ? "1" : "0") +
+      " easymove=" + (form.Easymove1->isChecked() ? "1" : "0") +
+      " tip=" + QByteArray(form.TaskbarIcon1->Tip().c_str()) + "\n";
+  QSaveFile f(QString::fromLocal8Bit(path));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(line);
+  f.commit();
+}
+
+void StateDump::MarkFirstPaint() {
+  static bool marked = false;
+  if (marked) return;
+  marked = true;
+  const QByteArray path = qgetenv("VELMORA_FIRST_PAINT_FILE");
+  if (path.isEmpty()) return;
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  QFile f(QString::fromLocal8Bit(path));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(QByteArray::number(static_cast<qlonglong>(ts.tv_sec)) + "." +
+          QByteArray::number(static_cast<qlonglong>(ts.tv_nsec)).rightJustified(9, '0') + "\n");
+}

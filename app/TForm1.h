@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+#include "platform/vcl/KeyMap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TIcon.h"
+#include "platform/vcl/TObject.h"
+#include "skin/SkinBitmapSet.h"
+#include "skin/SkinWidgets.h"
+#include "windows/MainWindowLink.h"
+
+class QAction;
+class QMenu;
+class TAudioCD;
+class TTaskbarIcon;
+
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized };
+
+// The player window: a borderless 275 x 116 face drawn from the current skin. It owns the CD
+// device, the skin bitmap set, the 23 widgets of the current layout, the three tray icons and
+// the tray component.
+//
+// Painting: the window owns one persistent image of its client area. Every widget paints into
+// it at once through Canvas(); the touched area is marked dirty and flushed by Qt before the
+// event loop waits again. Nothing ever clears the image.
+//
+// Contract: UI thread only; constructed once, through CreateForm, with Services filled. The
+// widget fields (the SkinWidgets base) are valid from the end of FormCreate on, except inside
+// a skin change between ReleaseSkinWidgets and the following layout.
+class TForm1 : public QWidget,
+               public TObject,
+               public SkinWidgets,
+               public SkinBitmapSet,
+               public MainWindowLink {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 275;
+  static constexpr int kClientHeight = 116;
+
+  TForm1();
+  ~TForm1() override;
+
+  TCanvas* Canvas() { return &canvas_; }
+  const QImage& Surface() const { return surface_; }
+
+  // Display (refreshed after every poll and on every full paint).
+  void FormPaint();
+  void UpdateTitle();
+  void UpdateTime();
+  void UpdateTray();
+  void AudioCDChange(TObject* Sender);
+  void SyncToggles();
+  // The full repaint after a skin change: FormPaint, then the window is painted at once.
+  void RepaintNow();
+
+  // Commands.
+  void PlayCD() override;
+  void PauseCD();
+  void StopCD();
+  void NextTrack();
+  void PreviousTrack();
+  void ToggleShuffle();
+  void ToggleRepeat();
+  void ToggleAlwaysOnTop();
+
+  // Handlers of the form and its components.
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormDeactivate(TObject* Sender);
+  void FormKeyUp(TObject* Sender, TWord& Key, TShiftState Shift);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Velmora1Click(TObject* Sender);
+  void SelectskinALTS1Click(TObject* Sender);
+  void Repeat1Click(TObject* Sender);
+  void Shuffle1Click(TObject* Sender);
+  void PlaySelectedTracksT1Click(TObject* Sender);
+  void AlwaysOnTopCtrlA1Click(TObject* Sender);
+  void Easymove1Click(TObject* Sender);
+  void TaskbarIcon1LButtonDown(TObject* Sender);
+  void TaskbarIcon1LButtonDblClk(TObject* Sender);
+  void TaskbarIcon1RButtonDown(TObject* Sender);
+  void TaskbarIcon1RButtonDblClk(TObject* Sender);
+
+  // Window state as the commands see it.
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+  void Show();
+  void Hide();
+
+  bool dragging = false;
+  int dragOriginX = 0;
+  int dragOriginY = 0;
+  std::unique_ptr<TIcon> pauseIcon, playIcon, stopIcon;
+  std::unique_ptr<TAudioCD> audioCD;
+
+  // Components from the form data.
+  QMenu* PopupMenu1 = nullptr;
+  QAction *Velmora1 = nullptr, *N1 = nullptr, *PlayFile1 = nullptr;
+  QAction *SelectskinALTS1 = nullptr, *N2 = nullptr, *Repeat1 = nullptr, *Shuffle1 = nullptr;
+  QAction *PlaySelectedTracksT1 = nullptr, *N3 = nullptr, *AlwaysOnTopCtrlA1 = nullptr;
+  QAction *Easymove1 = nullptr, *Playback1 = nullptr, *PreviousZ1 = nullptr, *PlayX1 = nullptr;
+  QAction *PauseC1 = nullptr, *StopV1 = nullptr, *NextB1 = nullptr;
+  std::unique_ptr<TTaskbarIcon> TaskbarIcon1;
+
+  // What the secondary windows reach (MainWindowLink).
+  TAudioCD& AudioCD() override { return *audioCD; }
+  bool PlaySelectedTracks() const override;
+  void SetPlaySelectedTracks(bool checked) override;
+  void ApplyBuiltInSkin() override;
+  void ApplySkinDirectory(const QString& folder) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  struct MenuRow;
+  struct HitRow;
+  struct ReleaseRow;
+  struct KeyRow;
+  static const MenuRow kMenu[];
+  static const HitRow kHitOrder[];
+  static const ReleaseRow kReleaseOrder[];
+  static const KeyRow kPlainKeys[];
+  static const KeyRow kCtrlKeys[];
+  static const KeyRow kAltKeys[];
+
+  void buildMenu();
+  void menuChosen(QAction* item, void (TForm1::*handler)(TObject*));
+  // Runs the press-and-move cascade; the row of the first widget hit, or -1.
+  int cascade(int x, int y);
+  bool runKey(const KeyRow* table, std::size_t count, TWord key);
+  void showStatus(int symbol);
+  void lightTitleBar(bool lit);
+
+  // Release actions that are not commands of their own.
+  void closeReleased();
+  void minimizeReleased();
+  void ejectReleased();
+  void positionBarReleased();
+  void volumeKnobReleased();
+  void playListReleased();
+  void showSkinChooser();
+  void toggleEasyMove();
+
+  QImage surface_;
+  TCanvas canvas_;
+  TFormStyle formStyle_ = fsNormal;
+  TWindowState windowState_ = wsNormal;
+  bool trayAvailable_ = true;
+  bool created_ = false;
+};
+
+// The one main window, stored by CreateForm before its constructor runs.
+extern TForm1* Form1;

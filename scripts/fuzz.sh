@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a short while (default 20 s).
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+"$root/scripts/install-deps.sh" --test
+build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF >/dev/null
+targets=(mci_fuzz bmp_reader_fuzz velmora_cue_fuzz)
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+status=0
+for t in "${targets[@]}"; do
+  exe=$(find "$build" -type f -name "$t" -perm -u+x | head -n 1)
+  mkdir -p "$corpus/$t"
+  echo "fuzzing $t for ${seconds}s"
+  if ! "$exe" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=0 \
+      "$corpus/$t" >"$corpus/$t.log" 2>&1; then
+    tail -n 40 "$corpus/$t.log"
+    status=1
+  fi
+done
+exit $status

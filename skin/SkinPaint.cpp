@@ -1,0 +1,6 @@
+#include "skin/SkinPaint.h"
+
+void PaintCell(TCanvas* canvas, const TRect& dest, TBitmap* bitmap, const TRect& cell) {
+  if (!canvas || !bitmap) return;
+  canvas->CopyRect(dest, bitmap->Canvas(), cell);
+}

@@ -1,0 +1,119 @@
+#include "skin/TSlideArea.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "skin/SkinPaint.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr TColor kDotPen = 10000608;   // $009898E0
+constexpr TColor kDotBrush = 2621695;  // $002800FF
+
+// Truncates toward zero; values beyond int (only reachable through absurd geometry) are held
+// at its ends instead of overflowing.
+int TruncateToInt(double v) {
+  if (!(v > INT_MIN)) return INT_MIN;
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+int ClampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN / 2, INT_MAX / 2));
+}
+
+}  // namespace
+
+TSlideArea::TSlideArea() : TSlideArea(0, 0, 0, 0, nullptr) {
+  width = height = 0;
+  dotX = dotY = 0;
+}
+
+TSlideArea::TSlideArea(int l, int t, int r, int b, TBitmap* bmp)
+    : value(0), state(0), thumbWidth(0), knobMode(false) {
+  SetWidgetGeometry(*this, l, t, r, b, bmp);
+  placeDot();
+}
+
+TSlideArea::TSlideArea(TRect dest, TBitmap* bmp)
+    : TSlideArea(dest.left, dest.top, dest.right, dest.bottom, bmp) {}
+
+bool TSlideArea::Contains(int x, int y) const {
+  return PointInside(left, top, right, bottom, x, y);
+}
+
+void TSlideArea::SetBackgroundCell(TRect cell) {
+  backgroundCell = cell;
+}
+
+void TSlideArea::SetSliderCell(TRect cell) {
+  sliderCell = cell;
+  thumbWidth = cell.right - cell.left;
+}
+
+void TSlideArea::SetSliderPressedCell(TRect cell) {
+  sliderPressedCell = cell;
+  thumbWidth = cell.right - cell.left;
+}
+
+void TSlideArea::SetKnobMode(bool on) {
+  knobMode = on;
+}
+
+void TSlideArea::placeDot() {
+  const double theta = value * 0.01 * kPi;
+  dotY = TruncateToInt((height - (height - 9) * std::sin(theta)) * 0.5 + top);
+  dotX = TruncateToInt((width - (width - 9) * std::cos(theta)) * 0.5 + left);
+}
+
+void TSlideArea::paint(const TRect& thumbCell, TCanvas* canvas) {
+  PaintCell(canvas, destRect, bitmap, backgroundCell);
+  if (knobMode) {
+    if (!canvas) return;
+    canvas->Pen.Color = kDotPen;
+    canvas->Brush.Color = kDotBrush;
+    canvas->Ellipse(dotX - 2, dotY - 2, dotX + 2, dotY + 2);
+    return;
+  }
+  // Multiply first, then truncate: the thumb reaches one pixel past right at value 100.
+  const int thumbLeft =
+      ClampToInt(static_cast<std::int64_t>(width - thumbWidth) * value / 100 + left);
+  PaintCell(canvas, TRect(thumbLeft, top, ClampToInt(std::int64_t{thumbLeft} + thumbWidth), bottom),
+            bitmap, thumbCell);
+}
+
+void TSlideArea::DrawReleased(TCanvas* canvas) {
+  paint(sliderCell, canvas);
+  state = 0;
+}
+
+void TSlideArea::DrawPressed(TCanvas* canvas) {
+  paint(sliderPressedCell, canvas);
+  state = 1;
+}
+
+bool TSlideArea::PressAt(int x, int y, TCanvas* canvas) {
+  if (!Contains(x, y)) {
+    DrawReleased(canvas);
+    return false;
+  }
+  // A hit means right > left, so width is at least 2.
+  const std::int64_t v = (std::int64_t{x} - left) * 100 / width;
+  value = static_cast<int>(std::clamp<std::int64_t>(v, 0, 100));
+  placeDot();
+  DrawPressed(canvas);
+  return true;
+}
+
+void TSlideArea::Draw(TCanvas* canvas) {
+  paint(state == 1 ? sliderPressedCell : sliderCell, canvas);
+}
+
+void TSlideArea::SetValue(int newValue, TCanvas* canvas) {
+  value = newValue;
+  placeDot();
+  Draw(canvas);
+}

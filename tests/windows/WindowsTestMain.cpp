@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "platform/vcl/TApplication.h"
+#include "resources/VelmoraResources.h"
+
+// Widgets need an application object; headless unless told otherwise.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  VelmoraInitResources();
+  TApplication application;  // errors escaping handlers are reported through it
+  application.Title = QStringLiteral("Velmora");
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,3 @@
+#include "windows/MainWindowLink.h"
+
+MainWindowLink* MainWindow = nullptr;

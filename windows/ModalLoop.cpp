@@ -1,0 +1,59 @@
+#include "windows/ModalLoop.h"
+
+#include <QEvent>
+#include <QEventLoop>
+
+#include "platform/vcl/TApplication.h"
+#include "windows/TForm2.h"
+#include "windows/THelpAbout.h"
+#include "windows/TPlayListForm.h"
+
+namespace {
+
+// Ends the loop when the watched window hides, by whatever path.
+class HideWatcher : public QObject {
+ public:
+  HideWatcher(QWidget* box, QEventLoop* loop) : box_(box), loop_(loop) {
+    box->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && event->type() == QEvent::Hide) loop_->quit();
+    return false;
+  }
+
+ private:
+  QWidget* box_;
+  QEventLoop* loop_;
+};
+
+}  // namespace
+
+void ModalLoop::Run(QWidget* box, const QList<QWidget*>& others) {
+  QList<QPointer<QWidget>> disabled;
+  for (QWidget* w : others) {
+    if (!w || w == box || !w->isVisible() || !w->isEnabled()) continue;
+    w->setEnabled(false);
+    disabled.append(w);
+  }
+  QPointer<QWidget> self(box);
+  {
+    QEventLoop loop;
+    HideWatcher watcher(box, &loop);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    if (box->isVisible()) loop.exec();
+    if (self) box->removeEventFilter(&watcher);
+  }
+  for (const QPointer<QWidget>& w : disabled)
+    if (w) w->setEnabled(true);
+}
+
+QList<QWidget*> ModalLoop::ProgramWindows(const QWidget* box) {
+  QList<QWidget*> windows;
+  if (Application) windows.append(Application->MainForm());
+  const QList<QWidget*> ours = {Form2, PlayListForm, HelpAbout};
+  for (QWidget* w : ours)
+    if (w != box) windows.append(w);
+  return windows;
+}
