@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultSkinsDirectory,
                                          DefaultCase{"/data/home/", "/data/home/velmora/skins/"},
                                          DefaultCase{nullptr, "~/.local/share/velmora/skins/"},
                                          DefaultCase{"", "~/.local/share/velmora/skins/"},
-                                         // The base directory specification ignores relative paths.
+                                         // XDG base-directory rules ignore relative paths.
                                          DefaultCase{"relative/data",
                                                      "~/.local/share/velmora/skins/"}));
 
