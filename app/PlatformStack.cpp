@@ -13,6 +13,7 @@
 PlatformStack::PlatformStack() = default;
 
 PlatformStack::~PlatformStack() {
+  if (sink_.valid()) sink_.wait();
   // Users first: the device over the engine, the engine over the drive.
   aux_.reset();
   mci_.reset();
@@ -34,10 +35,18 @@ bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
     drive_ = std::make_unique<PhysicalCdDrive>(cl.device);
   }
   clock_ = std::make_unique<SystemClock>();
-  std::string warning;  // already on stderr when set
-  std::unique_ptr<AudioSink> sink = OpenAudioSink(cl.sink, warning, *clock_);
-  engine_ = std::make_unique<PlaybackEngine>(*drive_, std::move(sink), *clock_);
+  return true;
+}
+
+void PlatformStack::StartSound(const CommandLine& cl) {
+  sink_ = std::async(std::launch::async, [preference = cl.sink, clock = clock_.get()] {
+    std::string warning;  // already on stderr when set
+    return OpenAudioSink(preference, warning, *clock);
+  });
+}
+
+void PlatformStack::Finish() {
+  engine_ = std::make_unique<PlaybackEngine>(*drive_, sink_.get(), *clock_);
   mci_ = std::make_unique<MciCdAudio>(*drive_, *engine_);
   aux_ = std::make_unique<SinkAuxDevices>(engine_->Sink());
-  return true;
 }

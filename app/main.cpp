@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -46,25 +47,30 @@ int main(int argc, char** argv) {
     std::printf("velmora %s\n", VELMORA_VERSION);
     return 0;
   }
-  if (!displayAvailable()) {
+  // Reaching the X server takes a round trip; it overlaps opening the drive.
+  std::future<bool> display = std::async(std::launch::async, displayAvailable);
+  // The drive and the sound output first: a disc image that cannot be used is reported
+  // before any window appears.
+  PlatformStack platform;
+  std::string error;
+  const bool opened = platform.Open(cl, error);
+  if (!display.get()) {
     std::fputs("velmora: no display available (set DISPLAY or run under a desktop session)\n",
                stderr);
     return 1;
   }
 
-  // The drive and the sound output first: a disc image that cannot be used is reported
-  // before any window appears.
-  PlatformStack platform;
-  std::string error;
-  if (!platform.Open(cl, error)) {
+  if (!opened) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
   }
+  platform.StartSound(cl);
 
   QApplication qapp(argc, argv);
   // Hidden to the tray, the main window is not "the last window": closing another window
   // must not end the program. Closing the main window ends it (TForm1::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
+  platform.Finish();
   TApplication application;
   QtShellNotify shell;
   Services.mci = platform.MciDevice();

@@ -16,12 +16,20 @@ constexpr int kIndent = 2;  // spaces per level
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TListBox(parent, kItemHeight) {
   setSelectionMode(QAbstractItemView::SingleSelection);
-  SetDirectory(QDir::currentPath());
+  // The lines wait for the first showing: looking up the folder icons and reading the folder
+  // would otherwise hold up the program's start for a list rarely opened.
+  directory_ = QDir::cleanPath(QDir(QDir::currentPath()).absolutePath());
+  built_ = false;
 }
 
 void TDirectoryListBox::SetDirectory(const QString& path) {
   directory_ = QDir::cleanPath(QDir(path).absolutePath());
   rebuild();
+}
+
+void TDirectoryListBox::showEvent(QShowEvent* event) {
+  if (!built_) rebuild();
+  TListBox::showEvent(event);
 }
 
 void TDirectoryListBox::OpenCurrent() {
@@ -36,6 +44,7 @@ QString TDirectoryListBox::LinePath(int row) const {
 }
 
 void TDirectoryListBox::rebuild() {
+  built_ = true;
   clear();
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirIcon);

@@ -10,7 +10,8 @@
 // its folder the opened one and rebuilds the list. Highlighting a line alone opens nothing:
 // Directory() is always the opened folder.
 //
-// It starts at the process's current directory. Folders that vanish or cannot be read simply
+// It starts at the process's current directory; its lines are built when it is first shown
+// or given a folder, whichever comes first. Folders that vanish or cannot be read simply
 // show no sub-folders.
 class TDirectoryListBox : public TListBox {
   Q_OBJECT
@@ -29,8 +30,10 @@ class TDirectoryListBox : public TListBox {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void rebuild();
   QString directory_;
+  bool built_ = false;  // the lines show directory_
 };

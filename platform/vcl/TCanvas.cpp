@@ -23,17 +23,19 @@ struct Axis {
 };
 
 // For each destination pixel in [lo, hi): the source pixel it shows, or -1 when that lies
-// outside [0, limit).
-std::vector<int> mapAxis(const Axis& dst, const Axis& src, int lo, int hi, int limit) {
-  std::vector<int> map(static_cast<size_t>(hi - lo));
+// outside [0, limit). Writes hi - lo entries into map.
+void mapAxis(const Axis& dst, const Axis& src, int lo, int hi, int limit, int* map) {
   const std::int64_t dn = std::abs(std::int64_t{dst.extent});
   const std::int64_t sn = std::abs(std::int64_t{src.extent});
   for (int p = lo; p < hi; ++p) {
     const std::int64_t s = src.Pixel(dst.Step(p) * sn / dn);
-    map[static_cast<size_t>(p - lo)] = (s >= 0 && s < limit) ? static_cast<int>(s) : -1;
+    map[p - lo] = (s >= 0 && s < limit) ? static_cast<int>(s) : -1;
   }
-  return map;
 }
+
+// Room for the column and row maps of a copy that fits the player's windows, so the copies
+// made every second allocate nothing; larger ones fall back to the heap.
+constexpr int kInlineMap = 512;
 
 }  // namespace
 
@@ -54,25 +56,48 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas* source, const TRect& so
   const int y0 = std::max(dy.Low(), 0), y1 = std::min(dy.High(), target_->height());
   if (x0 >= x1 || y0 >= y1) return;
 
-  // A self-copy reads from a snapshot so overlapping areas behave like a blit.
+  // A self-copy reads from a snapshot so overlapping areas behave like a blit. The snapshot
+  // shares the pixels; the first write below detaches the target from it.
   QImage snapshot;
   if (src == target_) {
-    snapshot = src->copy();
+    snapshot = *src;
     src = &snapshot;
   }
-  const std::vector<int> cols = mapAxis(dx, sx, x0, x1, src->width());
-  const std::vector<int> rows = mapAxis(dy, sy, y0, y1, src->height());
+  int inlineMap[kInlineMap];
+  std::vector<int> heapMap;
+  const int w = x1 - x0, h = y1 - y0;
+  int* cols = inlineMap;
+  if (w + h > kInlineMap) {
+    heapMap.resize(static_cast<size_t>(w + h));
+    cols = heapMap.data();
+  }
+  int* rows = cols + w;
+  mapAxis(dx, sx, x0, x1, src->width(), cols);
+  mapAxis(dy, sy, y0, y1, src->height(), rows);
+  // Only a copy that alters some pixel is reported: redrawing an unchanged title or knob
+  // every second then costs the window no flush. Rows are written only where they differ,
+  // so an unchanged target is not even detached from a shared image.
+  bool any = false;
   for (int y = y0; y < y1; ++y) {
-    const int r = rows[static_cast<size_t>(y - y0)];
+    const int r = rows[y - y0];
     if (r < 0) continue;
     const QRgb* srow = reinterpret_cast<const QRgb*>(src->constScanLine(r));
-    QRgb* drow = reinterpret_cast<QRgb*>(target_->scanLine(y));
+    const QRgb* crow = reinterpret_cast<const QRgb*>(target_->constScanLine(y));
+    QRgb* drow = nullptr;
     for (int x = x0; x < x1; ++x) {
-      const int c = cols[static_cast<size_t>(x - x0)];
-      if (c >= 0) drow[x] = srow[c] | 0xFF000000u;
+      const int c = cols[x - x0];
+      if (c < 0) continue;
+      const QRgb v = srow[c] | 0xFF000000u;
+      if (crow[x] == v) continue;
+      if (!drow) {
+        drow = reinterpret_cast<QRgb*>(target_->scanLine(y));
+        crow = drow;
+      }
+      drow[x] = v;
+      any = true;
     }
   }
-  changed(TRect(x0, y0, x1, y1));
+  if (any) changed(TRect(x0, y0, x1, y1));
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
@@ -90,18 +115,24 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     return nx * nx + ny * ny <= 1.0;
   };
   const QRgb pen = ToQRgb(Pen.Color), brush = ToQRgb(Brush.Color);
+  bool any = false;  // an ellipse drawn over itself is not reported
   for (int y = std::max(t, 0); y < std::min(b, target_->height()); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(target_->scanLine(y));
+    const QRgb* row = reinterpret_cast<const QRgb*>(target_->constScanLine(y));
     for (int x = std::max(l, 0); x < std::min(r, target_->width()); ++x) {
       if (!inside(x, y)) continue;
       const bool edge =
           !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-      row[x] = edge ? pen : brush;
+      const QRgb v = edge ? pen : brush;
+      if (row[x] == v) continue;
+      QRgb* w = reinterpret_cast<QRgb*>(target_->scanLine(y));
+      row = w;
+      w[x] = v;
+      any = true;
     }
   }
   const int cx0 = std::max(l, 0), cx1 = std::min(r, target_->width());
   const int cy0 = std::max(t, 0), cy1 = std::min(b, target_->height());
-  if (cx0 < cx1 && cy0 < cy1) changed(TRect(cx0, cy0, cx1, cy1));
+  if (any && cx0 < cx1 && cy0 < cy1) changed(TRect(cx0, cy0, cx1, cy1));
 }
 
 void TCanvas::FillRect(const TRect& r) {
@@ -111,11 +142,17 @@ void TCanvas::FillRect(const TRect& r) {
   const int y0 = std::max(std::min(r.top, r.bottom), 0);
   const int y1 = std::min(std::max(r.top, r.bottom), target_->height());
   const QRgb c = ToQRgb(Brush.Color);
+  bool any = false;  // a fill over its own colour is not reported
   for (int y = y0; y < y1; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(target_->scanLine(y));
-    for (int x = x0; x < x1; ++x) row[x] = c;
+    const QRgb* row = reinterpret_cast<const QRgb*>(target_->constScanLine(y));
+    int x = x0;
+    while (x < x1 && row[x] == c) ++x;
+    if (x == x1) continue;
+    QRgb* w = reinterpret_cast<QRgb*>(target_->scanLine(y));
+    for (; x < x1; ++x) w[x] = c;
+    any = true;
   }
-  if (x0 < x1 && y0 < y1) changed(TRect(x0, y0, x1, y1));
+  if (any && x0 < x1 && y0 < y1) changed(TRect(x0, y0, x1, y1));
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {

@@ -1,6 +1,8 @@
 #include "platform/vcl/TIcon.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 
 #include "platform/vcl/Exception.h"
 
@@ -8,6 +10,11 @@ void TIcon::LoadFromResourceName(const QString& name) {
   const QString path = QStringLiteral(":/icons/%1.png").arg(name);
   if (!QFile::exists(path))
     throw Exception(QStringLiteral("Icon resource %1 not found").arg(name).toStdString());
-  icon_ = QIcon(path);
+  // Decoded as PNG by name: a QIcon made from the path would have Qt probe every image
+  // format plugin for it, which costs start-up time.
+  QImage image;
+  if (!image.load(path, "PNG"))
+    throw Exception(QStringLiteral("Icon resource %1 is not a valid PNG").arg(name).toStdString());
+  icon_ = QIcon(QPixmap::fromImage(image));
   name_ = name;
 }

@@ -155,12 +155,53 @@ TEST(CopyRect, OntoItselfReadsThePixelsFromBeforeTheCall) {
 TEST(CopyRect, ReportsTheAreaItChanged) {
   QImage src = sourceImage();
   QImage dst(kDstW, kDstH, QImage::Format_RGB32);
+  dst.fill(kSentinel);
   TCanvas from(&src), to(&dst);
   std::vector<TRect> seen;
   to.OnChanged = [&](const TRect& r) { seen.push_back(r); };
   to.CopyRect(TRect(-2, 1, 3, 9), &from, TRect(0, 0, 4, 4));
   to.CopyRect(TRect(0, 0, 0, 4), &from, TRect(0, 0, 4, 4));
   EXPECT_EQ(seen, std::vector<TRect>{TRect(0, 1, 3, 4)});
+}
+
+// Drawing what is already there reports nothing, so an unchanged display costs no flush.
+TEST(Canvas, UnchangedDrawingIsNotReported) {
+  QImage src = sourceImage();
+  QImage dst(kDstW, kDstH, QImage::Format_RGB32);
+  dst.fill(kSentinel);
+  TCanvas from(&src), to(&dst);
+  to.Pen.Color = clWhite;
+  to.Brush.Color = clMaroon;
+  to.CopyRect(TRect(0, 0, 4, 4), &from, TRect(0, 0, 4, 4));
+  to.FillRect(TRect(4, 0, 6, 2));
+  to.Ellipse(0, 4, 4, 8);
+  const QImage before = dst.copy();
+  int reports = 0;
+  to.OnChanged = [&](const TRect&) { ++reports; };
+  to.CopyRect(TRect(0, 0, 4, 4), &from, TRect(0, 0, 4, 4));
+  to.CopyRect(TRect(0, 0, 4, 4), &to, TRect(0, 0, 4, 4));
+  to.FillRect(TRect(4, 0, 6, 2));
+  to.Ellipse(0, 4, 4, 8);
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(dst, before);
+  // One differing pixel is enough for the whole clipped area to be reported.
+  dst.setPixel(3, 3, kSentinel);
+  std::vector<TRect> seen;
+  to.OnChanged = [&](const TRect& r) { seen.push_back(r); };
+  to.CopyRect(TRect(0, 0, 4, 4), &from, TRect(0, 0, 4, 4));
+  EXPECT_EQ(seen, std::vector<TRect>{TRect(0, 0, 4, 4)});
+  EXPECT_EQ(dst, before);
+}
+
+// A self-copy shares the pixels until it writes; the copy it was taken from stays intact.
+TEST(CopyRect, SelfCopyLeavesOtherSharersAlone) {
+  QImage img = sourceImage();
+  const QImage shared = img;
+  const QImage original = img.copy();
+  TCanvas c(&img);
+  c.CopyRect(TRect(1, 0, 4, 1), &c, TRect(0, 0, 3, 1));
+  EXPECT_EQ(shared, original);
+  EXPECT_NE(img, original);
 }
 
 TEST(CopyRect, FromAnEmptyBitmapDrawsNothing) {

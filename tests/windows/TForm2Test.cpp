@@ -289,6 +289,18 @@ TEST(DirectoryListBox, StartsAtTheCurrentDirectory) {
   EXPECT_EQ(box.Directory(), QDir::cleanPath(QDir::currentPath()));
 }
 
+TEST(DirectoryListBox, BuildsItsLinesWhenFirstShown) {
+  TDirectoryListBox box(nullptr);
+  EXPECT_EQ(box.count(), 0);
+  box.show();
+  ASSERT_GT(box.count(), 0);
+  EXPECT_EQ(box.LinePath(box.currentRow()), box.Directory());
+  const int lines = box.count();
+  box.hide();
+  box.show();
+  EXPECT_EQ(box.count(), lines);
+}
+
 TEST(DirectoryListBox, ShowsAncestorsTheFolderAndItsSubFolders) {
   TestFolders t;
   ASSERT_TRUE(t.Valid());
