@@ -16,5 +16,12 @@ void TIcon::LoadFromResourceName(const QString& name) {
   if (!image.load(path, "PNG"))
     throw Exception(QStringLiteral("Icon resource %1 is not a valid PNG").arg(name).toStdString());
   icon_ = QIcon(QPixmap::fromImage(image));
+  // The smaller and larger drawings, where present, keep the icon crisp in a 16 or 22 pixel
+  // tray instead of being scaled down from 32.
+  for (const char* size : {"16", "22", "48"}) {
+    QImage sized;
+    if (sized.load(QStringLiteral(":/icons/%1-%2.png").arg(name, QLatin1String(size)), "PNG"))
+      icon_.addPixmap(QPixmap::fromImage(sized));
+  }
   name_ = name;
 }
