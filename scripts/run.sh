@@ -8,4 +8,4 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 for a in "$@"; do
   case "$a" in --disc|--disc=*|--device|--device=*|--help|--version) exec "$build/app/velmora" "$@";; esac
 done
-exec "$build/app/velmora" --disc "$build/resources/demo/demo.cue" "$@"
+exec "$build/app/velmora" --disc "$build/resources/demo/demo.cue" PLAY "$@"
