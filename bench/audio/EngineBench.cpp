@@ -12,9 +12,11 @@ namespace {
 
 constexpr int kDiscSectors = 74 * 60 * 75;
 
-void BM_PlayOneSecondThroughNullSink(benchmark::State& state) {
+// Plays on through the null sink, one second of audio per iteration. A silent drive leaves
+// out the cost of making the disc's pattern, which is not the engine's.
+void PlayOneSecond(benchmark::State& state, bool silentDrive) {
   FakeCdDrive drive({0}, kDiscSectors);
-  drive.SetSilent(true);  // the cost of a drive is not the engine's
+  drive.SetSilent(silentDrive);
   ManualClock clock;
   PlaybackEngine engine(drive, std::make_unique<NullSink>(clock), clock);
   engine.Play(0, kDiscSectors);
@@ -30,24 +32,15 @@ void BM_PlayOneSecondThroughNullSink(benchmark::State& state) {
   state.counters["audio_s_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_PlayOneSecondThroughNullSink(benchmark::State& state) {
+  PlayOneSecond(state, true);
+}
+void BM_PlayOneSecondWithDiscPattern(benchmark::State& state) {
+  PlayOneSecond(state, false);
+}
 // The engine's thread does the work while the caller waits, so wall time is the measure.
 BENCHMARK(BM_PlayOneSecondThroughNullSink)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void BM_PlayOneSecondWithDiscPattern(benchmark::State& state) {
-  FakeCdDrive drive({0}, kDiscSectors);
-  ManualClock clock;
-  PlaybackEngine engine(drive, std::make_unique<NullSink>(clock), clock);
-  engine.Play(0, kDiscSectors);
-  for (auto _ : state) {
-    clock.Advance(1000000);
-    if (engine.GetState() != PlaybackEngine::State::Playing) {
-      state.PauseTiming();
-      engine.Play(0, kDiscSectors);
-      clock.Settle();
-      state.ResumeTiming();
-    }
-  }
-}
 BENCHMARK(BM_PlayOneSecondWithDiscPattern)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // What the UI's once-a-second poll costs.
