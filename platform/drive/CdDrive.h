@@ -16,6 +16,26 @@ struct CdToc {
   int leadOutSector = 0;            // one past the last sector of the last track
 };
 
+// The names a disc carries (CD-Text, or a cue sheet's TITLE and PERFORMER lines), in UTF-8.
+// An empty string is a name the disc does not give.
+struct CdText {
+  struct Track {
+    std::string title;
+    std::string performer;
+  };
+  std::string title;          // the album
+  std::string performer;      // the album's artist
+  std::vector<Track> tracks;  // in disc order, like CdToc::tracks; may be shorter than the table
+
+  bool Empty() const {
+    if (!title.empty() || !performer.empty()) return false;
+    for (const Track& track : tracks) {
+      if (!track.title.empty() || !track.performer.empty()) return false;
+    }
+    return true;
+  }
+};
+
 // A CD drive: a physical one or a disc image.
 // Contract: every method may be called from the UI thread while the playback engine's reader
 // thread is inside ReadAudio; implementations lock inside themselves. State queries are cheap
@@ -39,6 +59,9 @@ class CdDrive {
   virtual int ReadAudio(int sector, int count, std::int16_t* out) = 0;
   virtual bool Eject() = 0;
   virtual bool CloseTray() = 0;
+  // The disc's names, read with its table of contents (and as cheap as ReadToc). Empty without
+  // a disc, or for a disc that carries none.
+  virtual CdText ReadCdText() { return {}; }
   // For messages: the device path or the sheet's file name.
   virtual std::string Describe() const = 0;
 };

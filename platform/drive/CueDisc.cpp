@@ -220,6 +220,10 @@ std::shared_ptr<const CueDisc> CueDisc::Build(const CueSheet& sheet, const std::
       return nullptr;
     }
   }
+  disc->text_.title = sheet.title;
+  disc->text_.performer = sheet.performer;
+  for (const CueSheet::Track& track : sheet.tracks)
+    disc->text_.tracks.push_back({track.title, track.performer});
   return disc;
 }
 

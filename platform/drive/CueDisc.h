@@ -32,6 +32,8 @@ class CueDisc {
                                               const std::string& sheetName, std::string& error);
 
   const CdToc& Toc() const { return toc_; }
+  // The sheet's TITLE and PERFORMER lines.
+  const CdText& Text() const { return text_; }
   // As CdDrive::ReadAudio.
   int Read(int sector, int count, std::int16_t* out) const;
 
@@ -52,4 +54,5 @@ class CueDisc {
   std::vector<std::unique_ptr<ImageFile>> files_;
   std::vector<Segment> segments_;  // contiguous from sector 0 to the lead-out
   CdToc toc_;
+  CdText text_;
 };

@@ -27,6 +27,11 @@ bool CueImageDrive::ReadToc(CdToc& toc) {
   return true;
 }
 
+CdText CueImageDrive::ReadCdText() {
+  const std::shared_ptr<const CueDisc> disc = Disc();
+  return disc ? disc->Text() : CdText();
+}
+
 int CueImageDrive::ReadAudio(int sector, int count, std::int16_t* out) {
   const std::shared_ptr<const CueDisc> disc = Disc();
   return disc ? disc->Read(sector, count, out) : 0;

@@ -28,6 +28,7 @@ class CueImageDrive : public CdDrive {
   int ReadAudio(int sector, int count, std::int16_t* out) override;
   bool Eject() override;
   bool CloseTray() override;
+  CdText ReadCdText() override;
   std::string Describe() const override { return path_; }
 
   // Why the image could not be read again at the last CloseTray; empty when it was.

@@ -87,6 +87,48 @@ constexpr const char* kFlags[] = {"DCP", "4CH", "PRE", "SCMS"};
 
 constexpr long kMaxMinutes = 999;
 
+bool ValidUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int more = 0;
+    if (c < 0x80) {
+      more = 0;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+    } else {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(more) >= text.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+// Sheets written on Windows hold names in its Latin code page; the rest of the program wants
+// UTF-8.
+std::string TextAsUtf8(const std::string& text) {
+  if (ValidUtf8(text)) return text;
+  std::string utf8;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      utf8.push_back(ch);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
 struct Token {
   std::string text;
   bool quoted = false;
@@ -236,6 +278,7 @@ class Scanner {
         return true;
       case Command::Text:
         if (args.empty()) return Fail(std::string(info->keyword) + " needs a value");
+        Name(info->keyword, args);
         return true;
       case Command::File:
         return File(args);
@@ -254,6 +297,21 @@ class Scanner {
         return Index(args);
     }
     return true;
+  }
+
+  // TITLE and PERFORMER name the disc before the first TRACK, the track after it. Words
+  // without quotes are one name too (TITLE Blue Train).
+  void Name(std::string_view keyword, const std::vector<Token>& args) {
+    std::string* field = nullptr;
+    if (keyword == "TITLE") field = track_ != nullptr ? &track_->title : &out_.title;
+    if (keyword == "PERFORMER") field = track_ != nullptr ? &track_->performer : &out_.performer;
+    if (field == nullptr) return;
+    field->clear();
+    for (const Token& arg : args) {
+      if (!field->empty()) field->push_back(' ');
+      field->append(arg.text);
+    }
+    *field = TextAsUtf8(*field);
   }
 
   bool Finish() {

@@ -40,6 +40,8 @@ class CueSheet {
     int postgap = 0;             // POSTGAP: sectors of silence after the track
     int line = 0;                // of the TRACK command
     std::vector<Index> indexes;  // in sheet order; always holds INDEX 01
+    std::string title;           // TITLE and PERFORMER after the TRACK line, in UTF-8
+    std::string performer;
   };
 
   static constexpr int kMaxTracks = 99;
@@ -53,4 +55,8 @@ class CueSheet {
 
   std::vector<File> files;
   std::vector<Track> tracks;
+  // TITLE and PERFORMER before the first TRACK: the album and its artist. Names not in UTF-8
+  // are read as Latin-1.
+  std::string title;
+  std::string performer;
 };

@@ -1,217 +1,435 @@
 #include "platform/drive/PhysicalCdDrive.h"
 
 #include <cdio/logging.h>
-#include <cdio/mmc.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
-void IgnoreParanoiaProgress(long, paranoia_cb_mode_t) {}
+
+bool IsImageDriver(driver_id_t driver) {
+  return driver == DRIVER_CDRDAO || driver == DRIVER_BINCUE || driver == DRIVER_NRG;
+}
+
+bool SameToc(const CdToc& a, const CdToc& b) {
+  if (a.leadOutSector != b.leadOutSector || a.tracks.size() != b.tracks.size()) return false;
+  for (std::size_t i = 0; i < a.tracks.size(); ++i) {
+    const CdTrackInfo& x = a.tracks[i];
+    const CdTrackInfo& y = b.tracks[i];
+    if (x.number != y.number || x.startSector != y.startSector || x.audio != y.audio) return false;
+  }
+  return true;
+}
+
+void SayOnStderr(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+}
+
+// Raw sectors read cleanly after trouble before paranoia is trusted with the drive again.
+constexpr int kCleanSectorsToTrust = 75;
+
 }  // namespace
 
-PhysicalCdDrive::PhysicalCdDrive(std::string device) : device_(std::move(device)) {
-  // Probing for drives that are not there is normal here, not worth a warning.
+PhysicalCdDrive::PhysicalCdDrive(std::string source, Options options)
+    : library_(options.library != nullptr ? *options.library : CdioLibrary::System()),
+      options_(std::move(options)),
+      searching_(source.empty()),
+      source_(std::move(source)) {
+  // Probing for drives that are not there is normal here, not worth a warning; what matters
+  // reaches the user through Report.
   if (cdio_loglevel_default < CDIO_LOG_ERROR) cdio_loglevel_default = CDIO_LOG_ERROR;
-  if (device_.empty()) {
-    char* found = cdio_get_default_device(nullptr);
-    if (found != nullptr) {
-      device_ = found;
-      std::free(found);
-    }
-  }
+  worker_ = std::thread(&PhysicalCdDrive::WorkerLoop, this);
 }
 
 PhysicalCdDrive::~PhysicalCdDrive() {
-  std::lock_guard<std::mutex> lock(handleMutex_);
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    stopping_ = true;
+  }
+  workerWake_.notify_all();
+  refreshDone_.notify_all();
+  worker_.join();
+  std::lock_guard<std::mutex> handle(handleMutex_);
   CloseHandleLocked();
 }
 
+bool PhysicalCdDrive::DriverFor(const std::string& source, driver_id_t& driver,
+                                std::string& error) {
+  if (CdioLibrary::DriverFor(source, driver)) return true;
+  error = source + " is neither a CD drive nor a disc image libcdio reads (.toc, .nrg, .cue)";
+  return false;
+}
+
+bool PhysicalCdDrive::Image() const {
+  return IsImageDriver(options_.driver);
+}
+
 std::string PhysicalCdDrive::Describe() const {
-  return device_.empty() ? std::string("no CD drive") : device_;
-}
-
-bool PhysicalCdDrive::RefreshDue() {
   std::lock_guard<std::mutex> lock(cacheMutex_);
-  return !refreshed_ || Clock::now() - lastRefresh_ >= kRefreshInterval;
+  return source_.empty() ? std::string("no CD drive") : source_;
 }
 
-void PhysicalCdDrive::RefreshIfDue() {
-  if (!RefreshDue()) return;
-  std::unique_lock<std::mutex> handle(handleMutex_, std::try_to_lock);
-  if (handle.owns_lock()) RefreshLocked();
+void PhysicalCdDrive::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(cacheMutex_);
+  for (;;) {
+    workerWake_.wait(lock, [this] { return stopping_ || wanted_; });
+    if (stopping_) return;
+    wanted_ = false;
+    refreshing_ = true;
+    lock.unlock();
+    {
+      std::lock_guard<std::mutex> handle(handleMutex_);
+      RefreshLocked();
+    }
+    lock.lock();
+    refreshing_ = false;
+    refreshDone_.notify_all();
+  }
+}
+
+void PhysicalCdDrive::AskForRefresh() {
+  std::unique_lock<std::mutex> lock(cacheMutex_);
+  const bool due = !refreshed_ || Clock::now() - lastRefresh_ >= options_.refreshInterval;
+  // With a refresh already under way (a slow drive) the answer is the last one.
+  if (!due || wanted_ || refreshing_ || stopping_) return;
+  wanted_ = true;
+  const int before = refreshes_;
+  workerWake_.notify_one();
+  refreshDone_.wait_for(lock, kQueryWait, [&] { return refreshes_ != before || stopping_; });
+}
+
+PhysicalCdDrive::Status PhysicalCdDrive::Refresh() {
+  {
+    std::lock_guard<std::mutex> handle(handleMutex_);
+    RefreshLocked();
+  }
+  return LastStatus();
+}
+
+PhysicalCdDrive::Status PhysicalCdDrive::LastStatus() const {
+  std::lock_guard<std::mutex> lock(cacheMutex_);
+  Status status;
+  status.source = source_;
+  status.problem = problem_;
+  status.doorOpen = doorOpen_;
+  status.discPresent = discPresent_;
+  status.speedSet = cachedSpeed_;
+  status.refreshes = refreshes_;
+  return status;
+}
+
+bool PhysicalCdDrive::OpenLocked(std::string& problem) {
+  std::string source;
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    source = source_;
+  }
+  if (source.empty() && searching_) {
+    source = library_.DefaultDevice();
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    source_ = source;
+  }
+  if (source.empty()) {
+    problem = "no CD drive found";
+    return false;
+  }
+  CdioLibrary::OpenError error = CdioLibrary::OpenError::None;
+  handle_ = library_.Open(source, options_.driver, error);
+  paranoiaOpen_ = false;
+  paranoiaNext_ = -1;
+  troubleClean_ = -1;
+  if (handle_) return true;
+  const std::string what = (Image() ? "the disc image " : "the CD drive ") + source;
+  switch (error) {
+    case CdioLibrary::OpenError::NotFound:
+      if (searching_) {
+        // The drive went away (unplugged): look for one again next time.
+        problem = "no CD drive found";
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        source_.clear();
+      } else {
+        problem = Image() ? what + " is gone" : "no CD drive found at " + source;
+      }
+      break;
+    case CdioLibrary::OpenError::PermissionDenied: {
+      problem = "cannot open " + what + ": permission denied";
+      const std::string group = Image() ? std::string() : library_.GroupOf(source);
+      if (!group.empty() && group != "root")
+        problem += "; members of the group " + group + " may use it (sudo usermod -aG " + group +
+                   " $USER, then log in again)";
+      break;
+    }
+    case CdioLibrary::OpenError::Busy:
+      problem = what + " is busy (another program is using it); trying again";
+      break;
+    case CdioLibrary::OpenError::None:
+    case CdioLibrary::OpenError::Unreadable:
+      problem = Image() ? "cannot read " + what : "cannot use " + source + " as a CD drive";
+      break;
+  }
+  return false;
 }
 
 void PhysicalCdDrive::RefreshLocked() {
+  std::string problem;
   bool door = false;
   bool present = false;
+  bool keep = false;
   CdToc toc;
-  bool keepToc = false;
+  CdText text;
   {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     present = discPresent_;
-    toc = toc_;
   }
-  if (!device_.empty()) {
-    bool reopened = false;
-    if (cdio_ == nullptr) {
-      cdio_ = cdio_open(device_.c_str(), DRIVER_DEVICE);
-      present = false;
-      reopened = true;
+  bool reopened = false;
+  if (Image() && imageDoorOpen_) {
+    door = true;
+    present = false;
+  } else if (!handle_) {
+    present = false;
+    reopened = OpenLocked(problem);
+  }
+  if (handle_ && Image()) {
+    // An image does not change under its handle (libcdio reads it once).
+    if (reopened) {
+      present = ReadDiscLocked(*handle_, toc, text);
+      if (!present) problem = "cannot read the disc image " + Describe();
+    } else {
+      keep = true;
     }
-    if (cdio_ != nullptr) {
-      door = mmc_get_tray_status(cdio_) == 1;
-      if (door) {
-        CloseParanoiaLocked();
-        present = false;
-      } else {
-        // A drive that cannot tell (negative) is taken as unchanged: its tray status and a
-        // failing read still show a removal, and reopening on every refresh would cost the
-        // paranoia cache while playing.
-        const int changed = cdio_get_media_changed(cdio_);
-        if (present && changed <= 0) {
-          keepToc = true;
-        } else {
-          // libcdio reads a table once per handle: a new disc needs a new handle.
-          if (!reopened) {
-            CloseHandleLocked();
-            cdio_ = cdio_open(device_.c_str(), DRIVER_DEVICE);
-          }
-          present = cdio_ != nullptr && ReadTocLocked(toc);
+  } else if (handle_) {
+    door = handle_->TrayStatus() == 1;
+    if (door) {
+      handle_->CloseParanoia();
+      paranoiaOpen_ = false;
+      present = false;
+    } else {
+      const int changed = reopened ? 1 : handle_->MediaChanged();
+      if (present && changed == 0) {
+        keep = true;
+      } else if (present && changed < 0) {
+        // The drive cannot tell: a table read afresh shows a disc changed behind a shut tray.
+        CdioLibrary::OpenError error = CdioLibrary::OpenError::None;
+        std::unique_ptr<CdioHandle> fresh = library_.Open(Describe(), options_.driver, error);
+        present = fresh && ReadDiscLocked(*fresh, toc, text);
+        {
+          std::lock_guard<std::mutex> lock(cacheMutex_);
+          keep = present && SameToc(toc, toc_);
         }
+        if (!keep) {
+          CloseHandleLocked();
+          handle_ = std::move(fresh);
+        }
+      } else {
+        // A new disc, or none yet: libcdio reads a table once per handle.
+        if (!reopened) {
+          CloseHandleLocked();
+          reopened = OpenLocked(problem);
+        }
+        present = handle_ && ReadDiscLocked(*handle_, toc, text);
       }
     }
   }
-  std::lock_guard<std::mutex> lock(cacheMutex_);
-  refreshed_ = true;
-  lastRefresh_ = Clock::now();
-  doorOpen_ = door;
-  discPresent_ = present;
-  if (!keepToc) toc_ = present ? toc : CdToc();
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    refreshed_ = true;
+    lastRefresh_ = Clock::now();
+    ++refreshes_;
+    doorOpen_ = door;
+    discPresent_ = present;
+    if (!keep) {
+      toc_ = present ? toc : CdToc();
+      text_ = present ? text : CdText();
+    }
+    problem_ = problem;
+    cachedSpeed_ = speedSet_;
+  }
+  Report(problem);
 }
 
-bool PhysicalCdDrive::ReadTocLocked(CdToc& toc) {
+bool PhysicalCdDrive::ReadDiscLocked(CdioHandle& handle, CdToc& toc, CdText& text) {
   toc = CdToc();
-  const track_t first = cdio_get_first_track_num(cdio_);
-  const track_t count = cdio_get_num_tracks(cdio_);
-  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return false;
+  text = CdText();
+  const int first = handle.FirstTrack();
+  const int count = handle.TrackCount();
+  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || first < 1 || count < 1 ||
+      first + count - 1 > 99)
+    return false;
+  const int leadOut = handle.TrackStart(CDIO_CDROM_LEADOUT_TRACK);
+  if (leadOut == CDIO_INVALID_LSN || leadOut <= 0) return false;
   for (int n = first; n < first + count; ++n) {
-    const lsn_t start = cdio_get_track_lsn(cdio_, static_cast<track_t>(n));
+    const int start = handle.TrackStart(n);
     if (start == CDIO_INVALID_LSN || start < 0) return false;
     if (!toc.tracks.empty() && start <= toc.tracks.back().startSector) return false;
-    const bool audio = cdio_get_track_format(cdio_, static_cast<track_t>(n)) == TRACK_FORMAT_AUDIO;
-    toc.tracks.push_back({n, static_cast<int>(start), audio});
+    // libcdio's cue driver measures the disc by its BIN: a file cut short ends the disc early,
+    // and the tracks the sheet places beyond its end are not on it.
+    if (start >= leadOut) break;
+    toc.tracks.push_back({n, start, handle.TrackIsAudio(n)});
   }
-  const lsn_t leadOut = cdio_get_track_lsn(cdio_, CDIO_CDROM_LEADOUT_TRACK);
-  if (leadOut == CDIO_INVALID_LSN || leadOut <= toc.tracks.back().startSector) return false;
-  toc.leadOutSector = static_cast<int>(leadOut);
+  if (toc.tracks.empty()) return false;
+  toc.leadOutSector = leadOut;
+  text = handle.ReadCdText(first, static_cast<int>(toc.tracks.size()));
+  if (text.tracks.size() > toc.tracks.size()) text.tracks.resize(toc.tracks.size());
   return true;
-}
-
-bool PhysicalCdDrive::OpenParanoiaLocked() {
-  if (paranoia_ != nullptr) return true;
-  if (cdio_ == nullptr) return false;
-  cdda_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
-  if (cdda_ == nullptr) return false;
-  if (cdio_cddap_open(cdda_) != 0) {
-    cdio_cddap_close_no_free_cdio(cdda_);
-    cdda_ = nullptr;
-    return false;
-  }
-  paranoia_ = cdio_paranoia_init(cdda_);
-  if (paranoia_ == nullptr) {
-    cdio_cddap_close_no_free_cdio(cdda_);
-    cdda_ = nullptr;
-    return false;
-  }
-  cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-  paranoiaNext_ = -1;
-  return true;
-}
-
-void PhysicalCdDrive::CloseParanoiaLocked() {
-  if (paranoia_ != nullptr) cdio_paranoia_free(paranoia_);
-  if (cdda_ != nullptr) cdio_cddap_close_no_free_cdio(cdda_);
-  paranoia_ = nullptr;
-  cdda_ = nullptr;
-  paranoiaNext_ = -1;
 }
 
 void PhysicalCdDrive::CloseHandleLocked() {
-  CloseParanoiaLocked();
-  if (cdio_ != nullptr) cdio_destroy(cdio_);
-  cdio_ = nullptr;
+  if (handle_ && speedSet_ != 0) handle_->SetSpeed(0);  // the drive's fastest again
+  speedSet_ = 0;
+  handle_.reset();
+  paranoiaOpen_ = false;
+  paranoiaNext_ = -1;
+  troubleClean_ = -1;
+}
+
+void PhysicalCdDrive::Report(const std::string& problem) {
+  if (problem == reported_) return;
+  reported_ = problem;
+  if (problem.empty()) return;
+  if (options_.report) {
+    options_.report(problem);
+  } else {
+    SayOnStderr(problem);
+  }
 }
 
 bool PhysicalCdDrive::DoorOpen() {
-  RefreshIfDue();
+  AskForRefresh();
   std::lock_guard<std::mutex> lock(cacheMutex_);
   return doorOpen_;
 }
 
 bool PhysicalCdDrive::DiscPresent() {
-  RefreshIfDue();
+  AskForRefresh();
   std::lock_guard<std::mutex> lock(cacheMutex_);
   return discPresent_;
 }
 
 bool PhysicalCdDrive::ReadToc(CdToc& toc) {
-  RefreshIfDue();
+  AskForRefresh();
   std::lock_guard<std::mutex> lock(cacheMutex_);
   if (!discPresent_) return false;
   toc = toc_;
   return true;
 }
 
+CdText PhysicalCdDrive::ReadCdText() {
+  AskForRefresh();
+  std::lock_guard<std::mutex> lock(cacheMutex_);
+  return discPresent_ ? text_ : CdText();
+}
+
 int PhysicalCdDrive::ReadAudio(int sector, int count, std::int16_t* out) {
   if (out == nullptr || count <= 0 || sector < 0) return 0;
+  {
+    // The reader notices a vanished disc too, without waiting for it.
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (refreshed_ && Clock::now() - lastRefresh_ >= options_.refreshInterval && !refreshing_) {
+      wanted_ = true;
+      workerWake_.notify_one();
+    }
+  }
   int done = 0;
   while (done < count) {
     std::lock_guard<std::mutex> handle(handleMutex_);
-    if (RefreshDue()) RefreshLocked();
     const int at = sector + done;
     bool readable = false;
     {
       std::lock_guard<std::mutex> lock(cacheMutex_);
       if (discPresent_ && at < toc_.leadOutSector) {
-        // The track holding `at`: the last one that starts at or before it.
+        // The track holding `at`: the last one that starts at or before it (the first one for
+        // a sector before it, a hidden track's pregap).
+        readable = toc_.tracks.front().audio;
         for (const CdTrackInfo& track : toc_.tracks) {
           if (track.startSector <= at) readable = track.audio;
         }
       }
     }
-    if (!readable || !OpenParanoiaLocked()) break;
-    if (paranoiaNext_ != at) {
-      if (cdio_paranoia_seek(paranoia_, at, SEEK_SET) < 0) break;
-    }
-    const std::int16_t* samples =
-        cdio_paranoia_read_limited(paranoia_, IgnoreParanoiaProgress, kRetriesPerSector);
-    if (samples == nullptr) {
-      // Paranoia gives up only on hard errors (it skips over scratches): the disc may be gone,
-      // so the next refresh opens the drive afresh and reads its table again.
-      CloseHandleLocked();
-      std::lock_guard<std::mutex> lock(cacheMutex_);
-      refreshed_ = false;
-      break;
-    }
-    std::memcpy(out + static_cast<std::size_t>(done) * 1176, samples, kSectorBytes);
-    paranoiaNext_ = at + 1;
+    if (!readable || !handle_) break;
+    if (!ReadSectorLocked(at, out + static_cast<std::size_t>(done) * 1176)) break;
     ++done;
   }
   return done;
 }
 
+bool PhysicalCdDrive::ReadSectorLocked(int sector, std::int16_t* out) {
+  if (!paranoiaOpen_) {
+    if (!handle_->OpenParanoia()) return false;
+    paranoiaOpen_ = true;
+    paranoiaNext_ = -1;
+    troubleClean_ = -1;
+    if (options_.speed > 0 && handle_->IsDevice() && speedSet_ == 0 &&
+        handle_->SetSpeed(options_.speed) == DRIVER_OP_SUCCESS) {
+      speedSet_ = options_.speed;
+      std::lock_guard<std::mutex> lock(cacheMutex_);
+      cachedSpeed_ = speedSet_;
+    }
+  }
+  if (troubleClean_ >= 0 || paranoiaNext_ != sector) {
+    // Paranoia pointed at a sector it cannot read retries without end, so it only ever starts
+    // on one just read; and over a bad stretch raw reads with a bound of their own go on.
+    bool ok = false;
+    for (int i = 0; i < kRetriesPerSector && !ok; ++i) ok = handle_->ReadSector(sector, out);
+    if (!ok) {
+      std::memset(out, 0, kSectorBytes);
+      troubleClean_ = 0;
+      paranoiaNext_ = -1;
+      return true;
+    }
+    if (troubleClean_ >= 0) {
+      if (++troubleClean_ >= kCleanSectorsToTrust) troubleClean_ = -1;
+      paranoiaNext_ = -1;
+      return true;
+    }
+    if (!handle_->ParanoiaSeek(sector)) return true;  // the raw sector will do
+  }
+  bool troubled = false;
+  const std::int16_t* samples = handle_->ParanoiaRead(kRetriesPerSector, troubled);
+  paranoiaNext_ = samples != nullptr ? sector + 1 : -1;
+  if (samples != nullptr && !troubled) {
+    std::memcpy(out, samples, kSectorBytes);
+    return true;
+  }
+  // Paranoia skipped something (a failed read ahead may cost it a good sector): the sector as
+  // the drive gives it, else what paranoia made of it, else silence.
+  troubleClean_ = 0;
+  if (handle_->ReadSector(sector, out)) return true;
+  if (samples != nullptr) {
+    std::memcpy(out, samples, kSectorBytes);
+  } else {
+    std::memset(out, 0, kSectorBytes);
+  }
+  return true;
+}
+
 bool PhysicalCdDrive::Eject() {
-  if (device_.empty()) return false;
+  if (Image()) {
+    {
+      std::lock_guard<std::mutex> handle(handleMutex_);
+      CloseHandleLocked();
+      imageDoorOpen_ = true;
+    }
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    doorOpen_ = true;
+    discPresent_ = false;
+    toc_ = CdToc();
+    text_ = CdText();
+    refreshed_ = false;
+    return true;
+  }
   bool ok = false;
   {
     std::lock_guard<std::mutex> handle(handleMutex_);
-    // Linux refuses to eject while paranoia's reader holds the drive open beside us.
-    CloseParanoiaLocked();
-    if (cdio_ == nullptr) cdio_ = cdio_open(device_.c_str(), DRIVER_DEVICE);
-    if (cdio_ != nullptr) {
-      ok = cdio_eject_media(&cdio_) == DRIVER_OP_SUCCESS;  // frees the handle on success
+    std::string problem;
+    if (!handle_) OpenLocked(problem);
+    if (handle_) {
+      if (speedSet_ != 0) handle_->SetSpeed(0);
+      speedSet_ = 0;
+      ok = handle_->Eject() == DRIVER_OP_SUCCESS;
+      handle_.reset();  // spent either way
+      paranoiaOpen_ = false;
+      paranoiaNext_ = -1;
     }
   }
   std::lock_guard<std::mutex> lock(cacheMutex_);
@@ -219,20 +437,30 @@ bool PhysicalCdDrive::Eject() {
     doorOpen_ = true;
     discPresent_ = false;
     toc_ = CdToc();
+    text_ = CdText();
   }
-  refreshed_ = ok;  // after a failure, look again at the next query
-  lastRefresh_ = Clock::now();
+  refreshed_ = false;  // the next query looks at the drive again
   return ok;
 }
 
 bool PhysicalCdDrive::CloseTray() {
-  if (device_.empty()) return false;
+  if (Image()) {
+    {
+      std::lock_guard<std::mutex> handle(handleMutex_);
+      imageDoorOpen_ = false;
+    }
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    doorOpen_ = false;
+    refreshed_ = false;  // the image is read again at the next query
+    return true;
+  }
+  const std::string source = LastStatus().source;
+  if (source.empty()) return false;
   bool ok = false;
   {
     std::lock_guard<std::mutex> handle(handleMutex_);
     CloseHandleLocked();
-    driver_id_t driver = DRIVER_DEVICE;
-    ok = cdio_close_tray(device_.c_str(), &driver) == DRIVER_OP_SUCCESS;
+    ok = library_.CloseTray(source, options_.driver) == DRIVER_OP_SUCCESS;
   }
   std::lock_guard<std::mutex> lock(cacheMutex_);
   if (ok) doorOpen_ = false;

@@ -29,7 +29,7 @@ const MciCdAudio::VerbRow MciCdAudio::kVerbs[] = {
     {"play", &MciCdAudio::Play, true},     {"pause", &MciCdAudio::Pause, true},
     {"resume", &MciCdAudio::Resume, true}, {"stop", &MciCdAudio::Stop, true},
     {"seek", &MciCdAudio::Seek, true},     {"set", &MciCdAudio::Set, true},
-    {"status", &MciCdAudio::Status, true},
+    {"status", &MciCdAudio::Status, true}, {"info", &MciCdAudio::Info, true},
 };
 
 const MciCdAudio::ItemRow MciCdAudio::kSetItems[] = {
@@ -56,6 +56,17 @@ const MciCdAudio::ItemRow MciCdAudio::kStatusItems[] = {
     {"length", &MciCdAudio::StatusDiscLength, 0, true},
     {"length track #", &MciCdAudio::StatusTrackLength, 0, true},
     {"first track", &MciCdAudio::StatusFirstTrack, 0, true},
+};
+
+namespace {
+enum NameField { kTitle, kPerformer };
+}  // namespace
+
+const MciCdAudio::ItemRow MciCdAudio::kInfoItems[] = {
+    {"title", &MciCdAudio::InfoDiscName, kTitle, true},
+    {"title track #", &MciCdAudio::InfoTrackName, kTitle, true},
+    {"performer", &MciCdAudio::InfoDiscName, kPerformer, true},
+    {"performer track #", &MciCdAudio::InfoTrackName, kPerformer, true},
 };
 
 namespace {
@@ -158,6 +169,7 @@ void MciCdAudio::RefreshMedia() {
   if (doorOpen || !drive_.DiscPresent()) {
     if (engine_.GetState() != PlaybackEngine::State::Stopped) engine_.Stop();
     disc_.Clear();
+    text_ = CdText();
     playEnd_ = -1;
     media_ = doorOpen ? Media::DoorOpen : Media::NoDisc;
     return;
@@ -168,10 +180,12 @@ void MciCdAudio::RefreshMedia() {
   if (!disc_.Empty() && (!read || disc_.Same(toc_))) return;
   if (read && disc_.Assign(toc_)) {
     media_ = Media::Ready;
+    text_ = drive_.ReadCdText();
     StopAndRestAt(disc_.FirstSector());
   } else {
     if (engine_.GetState() != PlaybackEngine::State::Stopped) engine_.Stop();
     media_ = Media::Unreadable;
+    text_ = CdText();
   }
   playEnd_ = -1;
 }
@@ -242,6 +256,7 @@ MciErrorCode MciCdAudio::Close(Words args) {
   if (engine_.GetState() != PlaybackEngine::State::Stopped) engine_.Stop();
   open_ = false;
   disc_.Clear();
+  text_ = CdText();
   media_ = Media::NoDisc;
   return kMciOk;
 }
@@ -392,17 +407,24 @@ MciErrorCode MciCdAudio::Set(Words args) {
   return (this->*row->handler)(item);
 }
 
-MciErrorCode MciCdAudio::Status(Words args) {
+MciErrorCode MciCdAudio::RunItem(std::span<const ItemRow> rows, Words args) {
   const ItemRow* row = nullptr;
   ItemArgs item;
-  if (const MciErrorCode code = FindItem<ItemRow>(kStatusItems, args, row, item.word);
-      code != kMciOk)
+  if (const MciErrorCode code = FindItem<ItemRow>(rows, args, row, item.word); code != kMciOk)
     return code;
   if (row->needsDisc) {
     if (const MciErrorCode code = RequireDisc(); code != kMciOk) return code;
   }
   item.option = row->option;
   return (this->*row->handler)(item);
+}
+
+MciErrorCode MciCdAudio::Status(Words args) {
+  return RunItem(kStatusItems, args);
+}
+
+MciErrorCode MciCdAudio::Info(Words args) {
+  return RunItem(kInfoItems, args);
 }
 
 // ---- set items
@@ -507,5 +529,22 @@ MciErrorCode MciCdAudio::StatusTrackLength(const ItemArgs& args) {
 
 MciErrorCode MciCdAudio::StatusFirstTrack(const ItemArgs&) {
   reply_ = std::to_string(disc_.FirstDiscNumber());
+  return kMciOk;
+}
+
+// ---- info items
+
+MciErrorCode MciCdAudio::InfoDiscName(const ItemArgs& args) {
+  reply_ = args.option == kTitle ? text_.title : text_.performer;
+  return kMciOk;
+}
+
+MciErrorCode MciCdAudio::InfoTrackName(const ItemArgs& args) {
+  int index = 0;
+  if (const MciErrorCode code = ParseTrack(args.word, index); code != kMciOk) return code;
+  if (static_cast<std::size_t>(index) < text_.tracks.size()) {
+    const CdText::Track& track = text_.tracks[static_cast<std::size_t>(index)];
+    reply_ = args.option == kTitle ? track.title : track.performer;
+  }
   return kMciOk;
 }

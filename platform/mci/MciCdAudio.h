@@ -24,6 +24,7 @@ class PlaybackEngine;
 //   status cdaudio mode | position [track N] | media present | ready | time format |
 //                  type track N | current track | number of tracks | length [track N] |
 //                  first track
+//   info cdaudio title [track N] | performer [track N]
 // P is a position in the current time format (see MciTimeFormat); opening sets msf.
 // "play" without "from" resumes when paused and otherwise plays from the current position;
 // without "to" it plays to the end of the disc, or to the next data track.
@@ -34,6 +35,10 @@ class PlaybackEngine;
 // begins at track 4 answers "type track 1" about its track 4 and plays it "from 1", and a
 // player that counts from 1 needs to know nothing of it. Only "first track" tells the disc's
 // own number of its first track.
+//
+// "info" gives the disc's names (CD-Text, or a cue sheet's TITLE and PERFORMER lines) in
+// UTF-8: "title" and "performer" are the album's, with "track N" the track's; the reply is
+// empty where the disc gives no name. DiscText() hands the same to C++ callers.
 //
 // Contract: UI thread only, like Mci. The drive and the engine are not owned and must outlive
 // this object; the engine must have been made over the same drive. Each command (once open)
@@ -50,6 +55,10 @@ class MciCdAudio : public Mci {
 
   unsigned sendString(const char* command, char* reply, std::size_t replySize) override;
   bool errorString(unsigned code, char* text, std::size_t size) override;
+
+  // The names of the disc the device holds, read with its table (tracks[i] is track i + 1 of
+  // the device's numbering); empty while there is no disc or the device is closed.
+  const CdText& DiscText() const { return text_; }
 
   // What a status item's or set item's handler gets: the word matched by the "#" of its
   // pattern, and the option of its table row.
@@ -83,6 +92,7 @@ class MciCdAudio : public Mci {
   MciErrorCode Seek(Words args);
   MciErrorCode Set(Words args);
   MciErrorCode Status(Words args);
+  MciErrorCode Info(Words args);
 
   MciErrorCode SetTimeFormat(const ItemArgs& args);
   MciErrorCode SetDoor(const ItemArgs& args);
@@ -100,11 +110,17 @@ class MciCdAudio : public Mci {
   MciErrorCode StatusTrackLength(const ItemArgs& args);
   MciErrorCode StatusFirstTrack(const ItemArgs& args);
 
+  MciErrorCode InfoDiscName(const ItemArgs& args);
+  MciErrorCode InfoTrackName(const ItemArgs& args);
+
   struct VerbRow;
   struct ItemRow;
+  // Finds the row of a status or info item and runs it (on a disc, when the row needs one).
+  MciErrorCode RunItem(std::span<const ItemRow> rows, Words args);
   static const VerbRow kVerbs[];
   static const ItemRow kSetItems[];
   static const ItemRow kStatusItems[];
+  static const ItemRow kInfoItems[];
 
   CdDrive& drive_;
   PlaybackEngine& engine_;
@@ -112,6 +128,7 @@ class MciCdAudio : public Mci {
   MciTimeFormat timeFormat_ = MciTimeFormat::Msf;
   Media media_ = Media::NoDisc;
   MciDisc disc_;
+  CdText text_;
   int playEnd_ = -1;  // end of the range last played, -1 after a seek or a new disc
 
   // Kept between commands so that a poll allocates nothing.

@@ -16,8 +16,8 @@ constexpr ErrorEntry kErrors[] = {
     {kMciEmptyCommand, "The command is empty."},
     {kMciCommandTooLong, "The command is longer than 512 characters."},
     {kMciUnknownCommand,
-     "Unknown command; the commands are open, close, play, pause, resume, stop, seek, set and "
-     "status."},
+     "Unknown command; the commands are open, close, play, pause, resume, stop, seek, set, "
+     "status and info."},
     {kMciMissingDevice, "The command names no device."},
     {kMciUnknownDevice, "Unknown device; the only device is \"cdaudio\"."},
     {kMciNotOpen, "The device is not open; send \"open cdaudio\" first."},

@@ -6,7 +6,8 @@
 
 #include "platform/drive/CdDrive.h"
 
-// Writes disc images for tests: a cue sheet plus one file for the disc or one per track.
+// Writes disc images for tests: a cue sheet plus one file for the disc or one per track, or a
+// cdrdao table of contents (.toc) over one BIN, with the disc's names as CD-Text.
 // Every track is a tone of its own (left and right at different pitches, so a channel swap,
 // byte swap or a shift by one frame shows), and the functions below tell what a drive must
 // give for the image, to the sample.
@@ -27,6 +28,7 @@
 class DiscImageWriter {
  public:
   enum class Format { Bin, Motorola, Wave, Flac, Aiff };
+  enum class Sheet { Cue, Toc };  // Toc: one raw BIN, pregaps in it
   enum class Pregap {
     InFile,          // INDEX 00 ahead of INDEX 01 in the track's own file (or the one file)
     Silence,         // a PREGAP line: silence that is not in any file
@@ -38,7 +40,9 @@ class DiscImageWriter {
     int sectors = 750;  // 10 s
     int pregapSectors = 0;
     Pregap pregap = Pregap::InFile;
-    bool data = false;  // MODE1/2352, written raw (in per-track WAV/FLAC/AIFF: its own BIN)
+    bool data = false;       // MODE1/2352, written raw (in per-track WAV/FLAC/AIFF: its own BIN)
+    std::string title = {};  // TITLE; empty: "Tone N"
+    std::string performer = {};  // PERFORMER; empty: none
   };
 
   struct Spec {
@@ -47,14 +51,19 @@ class DiscImageWriter {
     bool perTrackFiles = false;
     int firstTrack = 1;
     std::vector<Track> tracks;
+    Sheet sheet = Sheet::Cue;
+    std::string title = {};      // the disc's TITLE; empty: the name
+    std::string performer = {};  // the disc's PERFORMER; empty: none
   };
 
-  // Writes NAME.cue and its files into folder (created if missing). Returns the cue path, or
-  // an empty string with error set.
+  // Writes NAME.cue (or NAME.toc) and its files into folder (created if missing). Returns the
+  // sheet's path, or an empty string with error set.
   static std::string Write(const Spec& spec, const std::string& folder, std::string& error);
 
   // The table of contents a drive must read from the image.
   static CdToc ExpectedToc(const Spec& spec);
+  // The names the sheet gives the disc and its tracks.
+  static CdText ExpectedText(const Spec& spec);
   // What CdDrive::ReadAudio(sector, count, out) must give: the sectors it returns (fewer at a
   // data track and at the lead-out) and their samples.
   static int ExpectedAudio(const Spec& spec, int sector, int count, std::int16_t* out);

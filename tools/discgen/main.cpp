@@ -3,6 +3,7 @@
 //   velmora-discgen --out DIR [--name NAME] [--format bin|motorola|wav|flac|aiff]
 //                   --tracks 5,3,7.5 [--per-track] [--pregap 2] [--pregaps 0,2,1]
 //                   [--pregap-kind index0|silence|previous] [--data 3] [--first-track 4]
+//                   [--sheet cue|toc] [--title TEXT] [--performer TEXT]
 //
 // Lengths are seconds; a number ending in f counts sectors (75 a second): --tracks 300f,4.
 // --pregap gives every track but the first a pregap; --pregaps sets each track's own.
@@ -23,7 +24,8 @@ int Usage(const char* message) {
                "usage: velmora-discgen --out DIR [--name NAME] "
                "[--format bin|motorola|wav|flac|aiff] --tracks LEN,LEN,... [--per-track]\n"
                "       [--pregap LEN] [--pregaps LEN,...] [--pregap-kind index0|silence|previous]\n"
-               "       [--data N,...] [--first-track N]\n"
+               "       [--data N,...] [--first-track N] [--sheet cue|toc] [--title TEXT]\n"
+               "       [--performer TEXT]\n"
                "LEN is seconds (7.5) or sectors with an f suffix (300f)\n");
   return 2;
 }
@@ -98,6 +100,13 @@ int main(int argc, char** argv) {
       kind = kinds.at(value);
     } else if (arg == "--data") {
       data = value;
+    } else if (arg == "--sheet") {
+      if (value != "cue" && value != "toc") return Usage(("unknown sheet " + value).c_str());
+      spec.sheet = value == "toc" ? DiscImageWriter::Sheet::Toc : DiscImageWriter::Sheet::Cue;
+    } else if (arg == "--title") {
+      spec.title = value;
+    } else if (arg == "--performer") {
+      spec.performer = value;
     } else if (arg == "--first-track") {
       spec.firstTrack = std::atoi(value.c_str());
     } else {

@@ -1,0 +1,234 @@
+// The real libcdio and libcdio-paranoia behind CdioLibrary and CdioHandle.
+#include <cdio/cdio.h>
+#include <cdio/cdtext.h>
+#include <cdio/mmc.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/drive/CdioLibrary.h"
+
+namespace {
+
+// Paranoia's callback has no user pointer; reads run one at a time per thread.
+thread_local bool tParanoiaTroubled = false;
+
+void NoteParanoiaEvent(long, paranoia_cb_mode_t mode) {
+  if (mode == PARANOIA_CB_READERR || mode == PARANOIA_CB_SKIP) tParanoiaTroubled = true;
+}
+
+std::string Text(cdtext_t* text, cdtext_field_t field, track_t track) {
+  const char* value = cdtext_get_const(text, field, track);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+class SystemCdioHandle : public CdioHandle {
+ public:
+  SystemCdioHandle(CdIo_t* cdio, bool device) : cdio_(cdio), device_(device) {}
+  ~SystemCdioHandle() override {
+    CloseParanoia();
+    if (cdio_ != nullptr) cdio_destroy(cdio_);
+  }
+  SystemCdioHandle(const SystemCdioHandle&) = delete;
+  SystemCdioHandle& operator=(const SystemCdioHandle&) = delete;
+
+  bool IsDevice() const override { return device_; }
+
+  int FirstTrack() override { return cdio_get_first_track_num(cdio_); }
+  int TrackCount() override { return cdio_get_num_tracks(cdio_); }
+  int TrackStart(int track) override {
+    return cdio_get_track_lsn(cdio_, static_cast<track_t>(track));
+  }
+  bool TrackIsAudio(int track) override {
+    return cdio_get_track_format(cdio_, static_cast<track_t>(track)) == TRACK_FORMAT_AUDIO;
+  }
+  CdText ReadCdText(int first, int count) override {
+    CdText result;
+    cdtext_t* text = cdio_get_cdtext(cdio_);  // belongs to the handle
+    if (text == nullptr) return result;
+    result.title = Text(text, CDTEXT_FIELD_TITLE, 0);
+    result.performer = Text(text, CDTEXT_FIELD_PERFORMER, 0);
+    for (int n = first; n < first + count; ++n) {
+      const auto track = static_cast<track_t>(n);
+      result.tracks.push_back(
+          {Text(text, CDTEXT_FIELD_TITLE, track), Text(text, CDTEXT_FIELD_PERFORMER, track)});
+    }
+    return result;
+  }
+
+  int TrayStatus() override { return device_ ? mmc_get_tray_status(cdio_) : DRIVER_OP_UNSUPPORTED; }
+  int MediaChanged() override { return cdio_get_media_changed(cdio_); }
+  int SetSpeed(int speed) override {
+    return device_ ? cdio_set_speed(cdio_, speed) : DRIVER_OP_UNSUPPORTED;
+  }
+  int Eject() override {
+    // libcdio 2.1 frees an image handle in its eject and then uses it: never on images.
+    if (!device_) return DRIVER_OP_UNSUPPORTED;
+    CloseParanoia();  // Linux refuses to eject while paranoia's reader holds the drive
+    const driver_return_code_t result = cdio_eject_media(&cdio_);  // frees it on success
+    return result;
+  }
+
+  bool ReadSector(int sector, std::int16_t* out) override {
+    return cdio_read_audio_sectors(cdio_, out, sector, 1) == DRIVER_OP_SUCCESS;
+  }
+  bool OpenParanoia() override {
+    if (paranoia_ != nullptr) return true;
+    cdda_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
+    if (cdda_ == nullptr) return false;
+    if (cdio_cddap_open(cdda_) != 0) {
+      cdio_cddap_close_no_free_cdio(cdda_);
+      cdda_ = nullptr;
+      return false;
+    }
+    paranoia_ = cdio_paranoia_init(cdda_);
+    if (paranoia_ == nullptr) {
+      cdio_cddap_close_no_free_cdio(cdda_);
+      cdda_ = nullptr;
+      return false;
+    }
+    cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    return true;
+  }
+  void CloseParanoia() override {
+    if (paranoia_ != nullptr) cdio_paranoia_free(paranoia_);
+    if (cdda_ != nullptr) cdio_cddap_close_no_free_cdio(cdda_);
+    paranoia_ = nullptr;
+    cdda_ = nullptr;
+  }
+  bool ParanoiaSeek(int sector) override {
+    return paranoia_ != nullptr && cdio_paranoia_seek(paranoia_, sector, SEEK_SET) >= 0;
+  }
+  const std::int16_t* ParanoiaRead(int retries, bool& troubled) override {
+    if (paranoia_ == nullptr) return nullptr;
+    tParanoiaTroubled = false;
+    const std::int16_t* samples = cdio_paranoia_read_limited(paranoia_, NoteParanoiaEvent, retries);
+    troubled = tParanoiaTroubled;
+    return samples;
+  }
+
+ private:
+  CdIo_t* cdio_;
+  const bool device_;
+  cdrom_drive_t* cdda_ = nullptr;
+  cdrom_paranoia_t* paranoia_ = nullptr;
+};
+
+bool IsImageDriver(driver_id_t driver) {
+  return driver == DRIVER_CDRDAO || driver == DRIVER_BINCUE || driver == DRIVER_NRG;
+}
+
+// Why a drive cannot be opened: open it the way libcdio does and look at errno.
+CdioLibrary::OpenError ProbeNode(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd >= 0) {
+    ::close(fd);
+    return CdioLibrary::OpenError::None;
+  }
+  switch (errno) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+      return CdioLibrary::OpenError::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return CdioLibrary::OpenError::PermissionDenied;
+    case EBUSY:
+      return CdioLibrary::OpenError::Busy;
+    default:
+      return CdioLibrary::OpenError::Unreadable;
+  }
+}
+
+class SystemCdioLibrary : public CdioLibrary {
+ public:
+  std::string DefaultDevice() override {
+    char* found = cdio_get_default_device(nullptr);
+    if (found == nullptr) return {};
+    std::string device = found;
+    std::free(found);
+    return device;
+  }
+
+  std::unique_ptr<CdioHandle> Open(const std::string& source, driver_id_t driver,
+                                   OpenError& error) override {
+    error = OpenError::None;
+    const bool image = IsImageDriver(driver);
+    if (!image) {
+      error = ProbeNode(source);
+      if (error != OpenError::None) return nullptr;
+    } else if (::access(source.c_str(), R_OK) != 0) {
+      error = errno == EACCES ? OpenError::PermissionDenied : OpenError::NotFound;
+      return nullptr;
+    }
+    CdIo_t* cdio = OpenLocked(source, driver);
+    if (cdio == nullptr) {
+      error = OpenError::Unreadable;
+      return nullptr;
+    }
+    return std::make_unique<SystemCdioHandle>(cdio, !image);
+  }
+
+  int CloseTray(const std::string& source, driver_id_t driver) override {
+    if (IsImageDriver(driver)) return DRIVER_OP_UNSUPPORTED;
+    return cdio_close_tray(source.c_str(), &driver);
+  }
+
+  std::string GroupOf(const std::string& path) override {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    group buffer{};
+    group* found = nullptr;
+    char names[4096];
+    if (::getgrgid_r(info.st_gid, &buffer, names, sizeof names, &found) != 0 || found == nullptr)
+      return {};
+    return found->gr_name;
+  }
+
+ private:
+  static CdIo_t* OpenLocked(const std::string& source, driver_id_t driver) {
+    // libcdio's first open initialises its driver table, which is not thread-safe.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    return cdio_open(source.c_str(), driver);
+  }
+};
+
+}  // namespace
+
+bool CdioLibrary::DriverFor(const std::string& source, driver_id_t& driver) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0 || S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode)) {
+    driver = DRIVER_DEVICE;
+    return true;
+  }
+  if (!S_ISREG(info.st_mode)) return false;
+  if (cdio_is_tocfile(source.c_str())) {
+    driver = DRIVER_CDRDAO;
+    return true;
+  }
+  if (cdio_is_nrg(source.c_str())) {
+    driver = DRIVER_NRG;
+    return true;
+  }
+  if (char* bin = cdio_is_cuefile(source.c_str()); bin != nullptr) {
+    std::free(bin);
+    driver = DRIVER_BINCUE;
+    return true;
+  }
+  return false;
+}
+
+CdioLibrary& CdioLibrary::System() {
+  static SystemCdioLibrary library;
+  return library;
+}
