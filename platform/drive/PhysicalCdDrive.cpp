@@ -61,6 +61,17 @@ bool PhysicalCdDrive::DriverFor(const std::string& source, driver_id_t& driver,
   return false;
 }
 
+bool PhysicalCdDrive::ParseSpeed(const std::string& text, int& speed) {
+  if (text == "max") {
+    speed = 0;
+    return true;
+  }
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  speed = std::stoi(text);
+  return speed >= 1;
+}
+
 bool PhysicalCdDrive::Image() const {
   return IsImageDriver(options_.driver);
 }

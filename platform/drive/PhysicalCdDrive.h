@@ -92,6 +92,8 @@ class PhysicalCdDrive : public CdDrive {
   // The driver for a --device path: a drive node, or an image libcdio reads. False with a
   // message for anything else.
   static bool DriverFor(const std::string& source, driver_id_t& driver, std::string& error);
+  // A --speed value: a multiple of 1x (1 to 99), or "max" (0: the speed is left alone).
+  static bool ParseSpeed(const std::string& text, int& speed);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -266,3 +266,37 @@ TEST(CueSheet, SurvivesDamagedSheets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The album's names come before the first TRACK, a track's after its TRACK line; words without
+// quotes are one name, and a sheet in Latin-1 gives UTF-8.
+TEST(CueSheet, ReadsTitlesAndPerformers) {
+  const std::string text =
+      "PERFORMER \"The Band\"\n"
+      "TITLE Blue  Train\n"
+      "FILE \"a.bin\" BINARY\n"
+      "  TRACK 01 AUDIO\n"
+      "    TITLE \"Caf\xE9\"\n"
+      "    PERFORMER 'Solo Artist'\n"
+      "    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n"
+      "    INDEX 01 01:00:00\n"
+      "    TITLE \"\xC3\x9C"
+      "ber\"\n";
+  CueSheet sheet;
+  std::string error;
+  ASSERT_TRUE(CueSheet::Parse(text, "t.cue", sheet, error)) << error;
+  EXPECT_EQ("Blue Train", sheet.title);
+  EXPECT_EQ("The Band", sheet.performer);
+  ASSERT_EQ(2u, sheet.tracks.size());
+  EXPECT_EQ("Caf\xC3\xA9", sheet.tracks[0].title);
+  EXPECT_EQ("Solo Artist", sheet.tracks[0].performer);
+  EXPECT_EQ(
+      "\xC3\x9C"
+      "ber",
+      sheet.tracks[1].title);
+  EXPECT_EQ("", sheet.tracks[1].performer);
+}
+
+}  // namespace

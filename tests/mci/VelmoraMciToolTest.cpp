@@ -1,6 +1,7 @@
 // The velmora-mci program end to end: a generated image, commands on stdin, replies on stdout.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -87,4 +88,97 @@ TEST(VelmoraMciTool, BrokenSheetIsNamed) {
   ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
   EXPECT_EQ(tool.exitCode(), 2);
   EXPECT_TRUE(tool.readAllStandardError().contains("broken.cue"));
+}
+
+namespace {
+
+std::string WriteToc(const TempFolder& folder) {
+  DiscImageWriter::Spec spec;
+  spec.sheet = DiscImageWriter::Sheet::Toc;
+  spec.title = "Probe Album";
+  spec.performer = "Probe Band";
+  spec.tracks = {{.sectors = 900, .title = "Long One"}, {.sectors = 150, .data = true}};
+  std::string error;
+  const std::string toc = DiscImageWriter::Write(spec, folder.Path(), error);
+  EXPECT_FALSE(toc.empty()) << error;
+  return toc;
+}
+
+}  // namespace
+
+// The probe on an image libcdio reads: every line a bug report needs.
+TEST(VelmoraMciTool, ProbePrintsWhatTheDriveFinds) {
+  TempFolder folder("mci-probe");
+  const std::string toc = WriteToc(folder);
+  QProcess tool;
+  tool.start(VELMORA_MCI_TOOL, {"--probe", "--device", QString::fromStdString(toc)});
+  ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+  const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+  const QString want[] = {
+      "device: " + QString::fromStdString(toc),
+      "tray: closed",
+      "media: present",
+      "toc: 2 tracks, first 1, lead-out 00:16:00 (sector 1050)",
+      "track 1: audio, start 00:02:00 (sector 0), length 00:12:00",
+      "track 2: data, start 00:14:00 (sector 900), length 00:02:00",
+      "cd-text: title \"Probe Album\", performer \"Probe Band\"",
+      "cd-text track 1: title \"Long One\", performer \"\"",
+      "cd-text track 2: title \"Tone 2\", performer \"\"",
+      "paranoia: ok, 750 of 750 sectors of track 1 in ",
+      "speed: none (a disc image)",
+  };
+  ASSERT_EQ(std::size(want), static_cast<std::size_t>(lines.size())) << out.toStdString();
+  for (std::size_t i = 0; i < std::size(want); ++i)
+    EXPECT_TRUE(lines[static_cast<int>(i)].startsWith(want[i]))
+        << lines[static_cast<int>(i)].toStdString();
+}
+
+TEST(VelmoraMciTool, DeviceTakesImagesLibcdioReads) {
+  TempFolder folder("mci-device");
+  const std::string toc = WriteToc(folder);
+  QProcess tool;
+  tool.start(VELMORA_MCI_TOOL,
+             {"--device", QString::fromStdString(toc), "--sink", "null", "--speed", "2"});
+  ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
+  EXPECT_EQ(Ask(tool, "open cdaudio"), "");
+  EXPECT_EQ(Ask(tool, "status cdaudio number of tracks"), "2");
+  EXPECT_EQ(Ask(tool, "status cdaudio type track 2"), "other");
+  EXPECT_EQ(Ask(tool, "info cdaudio title"), "Probe Album");
+  EXPECT_EQ(Ask(tool, "info cdaudio title track 1"), "Long One");
+  EXPECT_EQ(Ask(tool, "play cdaudio"), "");
+  EXPECT_EQ(Ask(tool, "status cdaudio mode"), "playing");
+  EXPECT_EQ(Ask(tool, "set cdaudio door open"), "");
+  EXPECT_EQ(Ask(tool, "status cdaudio mode"), "open");
+  EXPECT_EQ(Ask(tool, "set cdaudio door closed"), "");
+  EXPECT_EQ(Ask(tool, "status cdaudio media present"), "true");
+  tool.closeWriteChannel();
+  ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
+  EXPECT_EQ(tool.exitCode(), 0);
+}
+
+TEST(VelmoraMciTool, ProbeAndSpeedArgumentsAreChecked) {
+  TempFolder folder("mci-args");
+  const QString notes = QString::fromStdString(folder.Path() + "/notes.txt");
+  QFile file(notes);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("no disc here\n");
+  file.close();
+  const QStringList cases[] = {
+      {"--device", notes},
+      {"--speed", "fast"},
+      {"--speed", "0"},
+      {"--probe", "--disc", notes},
+  };
+  for (const QStringList& args : cases) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    QProcess tool;
+    tool.start(VELMORA_MCI_TOOL, args);
+    ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
+    EXPECT_EQ(tool.exitCode(), 2);
+    EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+  }
 }

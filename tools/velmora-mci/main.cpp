@@ -1,7 +1,9 @@
 // velmora-mci: the "cdaudio" device on a terminal. One command per line on stdin, one line of
-// reply per command on stdout; playback runs in real time between the lines.
+// reply per command on stdout; playback runs in real time between the lines. --probe instead
+// prints what the drive makes of its disc, for a bug report.
 //
-//   velmora-mci [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null]
+//   velmora-mci [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--speed N|max]
+//   velmora-mci --probe [--device PATH] [--speed N|max]
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include "platform/drive/CueImageDrive.h"
 #include "platform/drive/PhysicalCdDrive.h"
 #include "platform/mci/MciCdAudio.h"
+#include "tools/velmora-mci/DriveProbe.h"
 #include "tools/velmora-mci/MciCommandShell.h"
 
 namespace {
@@ -29,14 +32,19 @@ struct Options {
   std::string disc;
   std::string device;
   std::string sink = "auto";
+  std::string speed;
+  bool probe = false;
 };
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "velmora-mci: %s\n", problem);
   std::fprintf(stderr,
-               "usage: velmora-mci [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null]\n"
+               "usage: velmora-mci [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null]"
+               " [--speed N|max]\n"
+               "       velmora-mci --probe [--device PATH] [--speed N|max]\n"
                "Reads one command per line from stdin (\"open cdaudio\", \"play cdaudio from 3\","
-               " ...)\nand prints one reply line per command.\n");
+               " ...)\nand prints one reply line per command. PATH is a CD drive or an image"
+               " libcdio reads\n(.toc, .nrg, .cue); --probe prints what the drive finds.\n");
   return kUsageError;
 }
 
@@ -69,9 +77,14 @@ int main(int argc, char** argv) {
       Usage(nullptr);
       return 0;
     }
+    if (std::strcmp(argv[i], "--probe") == 0) {
+      options.probe = true;
+      continue;
+    }
     if (TakeValue(argc, argv, i, "--disc", options.disc, missing) ||
         TakeValue(argc, argv, i, "--device", options.device, missing) ||
-        TakeValue(argc, argv, i, "--sink", options.sink, missing)) {
+        TakeValue(argc, argv, i, "--sink", options.sink, missing) ||
+        TakeValue(argc, argv, i, "--speed", options.speed, missing)) {
       if (missing) return Usage((std::string(argv[i]) + " needs a value").c_str());
       continue;
     }
@@ -82,6 +95,34 @@ int main(int argc, char** argv) {
   if (options.sink != "auto" && options.sink != "pulse" && options.sink != "alsa" &&
       options.sink != "null")
     return Usage(("unknown sink \"" + options.sink + "\"").c_str());
+
+  int speed = PhysicalCdDrive::kDefaultSpeed;
+  if (!options.speed.empty() && !PhysicalCdDrive::ParseSpeed(options.speed, speed))
+    return Usage(("bad speed \"" + options.speed + "\" (use 1 to 99, or max)").c_str());
+  if (options.probe && !options.disc.empty())
+    return Usage("--probe looks at a drive or an image libcdio reads: give --device");
+
+  // A drive path that is not there is a mistake; a drive without a disc is not.
+  PhysicalCdDrive::Options driveOptions;
+  driveOptions.speed = speed;
+  if (!options.device.empty()) {
+    if (::access(options.device.c_str(), F_OK) != 0) {
+      std::fprintf(stderr, "velmora-mci: no such device: %s\n", options.device.c_str());
+      return kUsageError;
+    }
+    std::string error;
+    if (!PhysicalCdDrive::DriverFor(options.device, driveOptions.driver, error)) {
+      std::fprintf(stderr, "velmora-mci: %s\n", error.c_str());
+      return kUsageError;
+    }
+  }
+  if (options.probe) {
+    // Trouble goes into the report, not onto stderr.
+    driveOptions.report = [](const std::string&) {};
+    const bool image = driveOptions.driver != DRIVER_DEVICE;
+    PhysicalCdDrive drive(options.device, std::move(driveOptions));
+    return DriveProbe::Run(drive, speed, image, stdout);
+  }
 
   QCoreApplication app(argc, argv);
 
@@ -94,12 +135,7 @@ int main(int argc, char** argv) {
       return kUsageError;
     }
   } else {
-    // A drive path that is not there is a mistake; a drive without a disc is not.
-    if (!options.device.empty() && ::access(options.device.c_str(), F_OK) != 0) {
-      std::fprintf(stderr, "velmora-mci: no such device: %s\n", options.device.c_str());
-      return kUsageError;
-    }
-    drive = std::make_unique<PhysicalCdDrive>(options.device);
+    drive = std::make_unique<PhysicalCdDrive>(options.device, std::move(driveOptions));
   }
 
   SystemClock clock;
