@@ -33,6 +33,18 @@ QString Ask(QProcess& tool, const char* command) {
   return QString::fromUtf8(tool.readLine()).chopped(1);
 }
 
+// A bad command line: exit status 2 and a word on stderr.
+void ExpectUsageError(const QStringList& args) {
+  SCOPED_TRACE(args.join(' ').toStdString());
+  QProcess tool;
+  tool.start(VELMORA_MCI_TOOL, args);
+  ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
+  tool.closeWriteChannel();
+  ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
+  EXPECT_EQ(tool.exitCode(), 2);
+  EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+}
+
 }  // namespace
 
 TEST(VelmoraMciTool, AnswersEachLineAsItArrivesAndEndsAtEndOfInput) {
@@ -64,16 +76,7 @@ TEST(VelmoraMciTool, BadArgumentsExitWithTwo) {
       {"--disc"},
       {"--frobnicate"},
   };
-  for (const QStringList& args : cases) {
-    SCOPED_TRACE(args.join(' ').toStdString());
-    QProcess tool;
-    tool.start(VELMORA_MCI_TOOL, args);
-    ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
-    tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
-    EXPECT_EQ(tool.exitCode(), 2);
-    EXPECT_FALSE(tool.readAllStandardError().isEmpty());
-  }
+  for (const QStringList& args : cases) ExpectUsageError(args);
 }
 
 TEST(VelmoraMciTool, BrokenSheetIsNamed) {
@@ -171,14 +174,5 @@ TEST(VelmoraMciTool, ProbeAndSpeedArgumentsAreChecked) {
       {"--speed", "0"},
       {"--probe", "--disc", notes},
   };
-  for (const QStringList& args : cases) {
-    SCOPED_TRACE(args.join(' ').toStdString());
-    QProcess tool;
-    tool.start(VELMORA_MCI_TOOL, args);
-    ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
-    tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
-    EXPECT_EQ(tool.exitCode(), 2);
-    EXPECT_FALSE(tool.readAllStandardError().isEmpty());
-  }
+  for (const QStringList& args : cases) ExpectUsageError(args);
 }
