@@ -8,10 +8,11 @@ struct ValueOption {
   const char* name;
   std::string CommandLine::*field;
 };
-constexpr std::array<ValueOption, 3> kValueOptions = {{
+constexpr std::array<ValueOption, 4> kValueOptions = {{
     {"--disc", &CommandLine::disc},
     {"--device", &CommandLine::device},
     {"--sink", &CommandLine::sink},
+    {"--speed", &CommandLine::speed},
 }};
 constexpr std::array<const char*, 4> kSinks = {"auto", "pulse", "alsa", "null"};
 
@@ -70,17 +71,26 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   for (const char* s : kSinks) sinkKnown = sinkKnown || cl.sink == s;
   if (cl.error.empty() && !sinkKnown)
     cl.error = "unknown sink \"" + cl.sink + "\" (use auto, pulse, alsa or null)";
+  // The drive's own rule (PhysicalCdDrive::ParseSpeed), checked before any window.
+  const bool speedNumber = cl.speed.size() <= 2 &&
+                           cl.speed.find_first_not_of("0123456789") == std::string::npos &&
+                           cl.speed.find_first_not_of('0') != std::string::npos;
+  if (cl.error.empty() && !cl.speed.empty() && cl.speed != "max" && !speedNumber)
+    cl.error = "bad speed \"" + cl.speed + "\" (use 1 to 99, or max)";
   return cl;
 }
 
 const char* CommandLine::Usage() {
   return "usage: velmora [--disc IMAGE.cue | --device PATH] [--sink auto|pulse|alsa|null]\n"
-         "               [--help] [--version] [ARG ...]\n"
+         "               [--speed N|max] [--help] [--version] [ARG ...]\n"
          "\n"
          "  --disc IMAGE   play a disc image (a cue sheet and the files it names)\n"
-         "  --device PATH  use this CD drive (default: the system's default drive)\n"
+         "  --device PATH  use this CD drive (default: the system's default drive), or a\n"
+         "                 disc image libcdio reads itself (.toc, .nrg, .cue)\n"
          "  --sink KIND    where the sound goes: the sound server, ALSA, or nowhere\n"
          "                 (default auto: the first of these that opens)\n"
+         "  --speed N|max  the drive's read speed while playing (default 4, quiet);\n"
+         "                 max leaves the drive's speed alone\n"
          "  ARG            an argument containing PLAY in any letter case (play, /Play,\n"
          "                 autoplay) starts the disc from track 1\n";
 }

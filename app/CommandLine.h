@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
-// velmora [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--help] [--version]
-//         [ARG ...]
+// velmora [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--speed N|max]
+//         [--help] [--version] [ARG ...]
 // Our options and their values are taken out; every other argument is kept, in order, for the
 // main window's "PLAY" scan. "--" ends the options.
 struct CommandLine {
   std::string disc;
   std::string device;
   std::string sink = "auto";
+  std::string speed;  // --speed as given; empty: the drive's default
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;

@@ -32,7 +32,11 @@ bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
     }
   } else {
     // No drive at all is not an error: the player shows NO MEDIA PRESENT and waits.
-    drive_ = std::make_unique<PhysicalCdDrive>(cl.device);
+    PhysicalCdDrive::Options options;
+    if (!cl.speed.empty()) PhysicalCdDrive::ParseSpeed(cl.speed, options.speed);
+    if (!cl.device.empty() && !PhysicalCdDrive::DriverFor(cl.device, options.driver, error))
+      return false;
+    drive_ = std::make_unique<PhysicalCdDrive>(cl.device, std::move(options));
   }
   clock_ = std::make_unique<SystemClock>();
   return true;

@@ -199,3 +199,18 @@ TEST(CommandLineTest, Forms) {
 }
 
 }  // namespace
+
+TEST(CommandLineTest, SpeedIsOneToNinetyNineOrMax) {
+  const std::pair<const char*, bool> cases[] = {
+      {"4", true},    {"max", true},   {"1", true},   {"99", true},  {"0", false},
+      {"100", false}, {"fast", false}, {"-2", false}, {"4x", false},
+  };
+  for (const auto& [speed, ok] : cases) {
+    const char* argv[] = {"velmora", "--speed", speed};
+    const CommandLine cl = CommandLine::Parse(3, argv);
+    EXPECT_EQ(ok, cl.error.empty()) << speed << ": " << cl.error;
+    if (ok) {
+      EXPECT_EQ(speed, cl.speed);
+    }
+  }
+}
