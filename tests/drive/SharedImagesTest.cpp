@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/drive/CueImageDrive.h"
+#include "platform/drive/PhysicalCdDrive.h"
 #include "tools/discgen/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +228,53 @@ TEST(SharedImages, AHugeRemarkIsHarmless) {
   ASSERT_TRUE(drive->ReadToc(toc));
   ASSERT_EQ(1u, toc.tracks.size());
   EXPECT_EQ(10, toc.leadOutSector);
+}
+
+// The same sheet through libcdio's own cue driver under the physical drive, and a Nero image:
+// tables, names, and (for the BIN) every sample.
+TEST(SharedImages, LibcdioDriversUnderThePhysicalDrive) {
+  REQUIRE_IMAGES(dir);
+  struct Case {
+    const char* name;
+    driver_id_t driver;
+    std::vector<TrackWant> tracks;
+    int leadOut;
+    std::string title, performer, firstTitle;
+  };
+  const Case cases[] = {
+      {"cdda.cue",
+       DRIVER_BINCUE,
+       {{1, 0, true}},
+       302,
+       "Join us now we have the software",
+       "Richard Stallman",
+       "Soft"},
+      {"p1.nrg",
+       DRIVER_NRG,
+       {{1, 150, true}, {2, 300, true}},
+       302,
+       "Join us now we have the software",
+       "Richard Stallman",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = CdioData(dir, c.name);
+    driver_id_t driver = DRIVER_UNKNOWN;
+    std::string error;
+    ASSERT_TRUE(PhysicalCdDrive::DriverFor(path, driver, error)) << error;
+    EXPECT_EQ(c.driver, driver);
+    PhysicalCdDrive::Options options;
+    options.driver = driver;
+    PhysicalCdDrive drive(path, std::move(options));
+    ExpectToc(drive, c.tracks, c.leadOut);
+    const CdText text = drive.ReadCdText();
+    EXPECT_EQ(c.title, text.title);
+    EXPECT_EQ(c.performer, text.performer);
+    ASSERT_EQ(c.tracks.size(), text.tracks.size());
+    EXPECT_EQ(c.firstTitle, text.tracks[0].title);
+    if (c.driver == DRIVER_BINCUE) ExpectReadsBin(drive, CdioData(dir, "cdda.bin"), 302);
+  }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(VelmoraMciTool, ProbePrintsWhatTheDriveFinds) {
       "cd-text: title \"Probe Album\", performer \"Probe Band\"",
       "cd-text track 1: title \"Long One\", performer \"\"",
       "cd-text track 2: title \"Tone 2\", performer \"\"",
-      "paranoia: ok, 750 of 750 sectors of track 1 in ",
+      "paranoia: ok, 750 of 750 sectors from track 1 in ",
       "speed: none (a disc image)",
   };
   ASSERT_EQ(std::size(want), static_cast<std::size_t>(lines.size())) << out.toStdString();

@@ -1,5 +1,6 @@
 #include "tools/velmora-mci/DriveProbe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -70,18 +71,24 @@ int DriveProbe::Run(PhysicalCdDrive& drive, int speed, bool image, std::FILE* ou
   if (!first.audio) {
     std::fprintf(out, "paranoia: track %d is data, not read\n", first.number);
   } else {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(kProbeSectors) * 1176);
+    // Ten seconds, or less where the audio ends sooner (the disc, or a data track).
+    int audioEnd = toc.leadOutSector;
+    for (const CdTrackInfo& track : toc.tracks) {
+      if (!track.audio && track.startSector > first.startSector) {
+        audioEnd = track.startSector;
+        break;
+      }
+    }
+    const int wanted = std::min(kProbeSectors, audioEnd - first.startSector);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(wanted) * 1176);
     const auto start = std::chrono::steady_clock::now();
-    const int read = drive.ReadAudio(first.startSector, kProbeSectors, samples.data());
+    const int read = drive.ReadAudio(first.startSector, wanted, samples.data());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double audioSeconds = read / 75.0;
-    std::fprintf(out, "paranoia: %s, %d of %d sectors of track %d in %.2f s (%.1fx real time)\n",
-                 read == kProbeSectors ? "ok" : "short", read, kProbeSectors, first.number, seconds,
-                 seconds > 0 ? audioSeconds / seconds : 0.0);
-    // A track shorter than ten seconds ends the read early; that is no fault.
-    const int trackEnd = toc.tracks.size() > 1 ? toc.tracks[1].startSector : toc.leadOutSector;
-    if (read == kProbeSectors || first.startSector + read == trackEnd) result = 0;
+    std::fprintf(out, "paranoia: %s, %d of %d sectors from track %d in %.2f s (%.1fx real time)\n",
+                 read == wanted ? "ok" : "short", read, wanted, first.number, seconds,
+                 seconds > 0 ? read / 75.0 / seconds : 0.0);
+    if (read == wanted) result = 0;
   }
 
   const int set = drive.LastStatus().speedSet;
