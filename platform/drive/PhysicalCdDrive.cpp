@@ -223,10 +223,11 @@ void PhysicalCdDrive::RefreshLocked() {
         // The drive cannot tell: a table read afresh shows a disc changed behind a shut tray.
         CdioLibrary::OpenError error = CdioLibrary::OpenError::None;
         std::unique_ptr<CdioHandle> fresh = library_.Open(Describe(), options_.driver, error);
-        present = fresh && ReadDiscLocked(*fresh, toc, text);
+        // A second handle that cannot be had (busy for a moment) proves nothing.
+        present = !fresh || ReadDiscLocked(*fresh, toc, text);
         {
           std::lock_guard<std::mutex> lock(cacheMutex_);
-          keep = present && SameToc(toc, toc_);
+          keep = !fresh || (present && SameToc(toc, toc_));
         }
         if (!keep) {
           CloseHandleLocked();

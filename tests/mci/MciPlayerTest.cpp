@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "MciRig.h"
+#include "ScriptedCdio.h"
 #include "cd/TAudioCD.h"
 #include "platform/aux/AuxDevices.h"
 #include "platform/drive/CueImageDrive.h"
+#include "platform/drive/PhysicalCdDrive.h"
 #include "platform/vcl/MessageBox.h"
 #include "platform/vcl/TTimer.h"
 #include "tools/discgen/DiscImageWriter.h"
@@ -138,6 +141,50 @@ TEST_F(MciPlayer, ReadsTheSharedImageThatBeginsAtTrackFour) {
   Poll();
   EXPECT_EQ(cd->currentTrack, 2);
   EXPECT_EQ(rig->engine.Position(), 150);
+}
+
+// The player's once-a-second poll over a physical drive whose every libcdio call takes 300 ms:
+// no poll holds the UI thread up for long, and the disc changes with the tray shut still
+// reach the player.
+TEST_F(MciPlayer, PollsOverASlowDriveStayShort) {
+  using namespace std::chrono_literals;
+  ScriptedCdio cdio;
+  cdio.SetDelay(300ms);
+  PhysicalCdDrive::Options options;
+  options.library = &cdio;
+  options.report = [](const std::string& message) { ADD_FAILURE() << message; };
+  rig = std::make_unique<MciRig>(std::make_unique<PhysicalCdDrive>("/dev/sr0", options));
+  cd = std::make_unique<TAudioCD>(rig->mci, aux);
+
+  auto disc = [](int salt, int tracks) {
+    ScriptedCdio::Disc d;
+    d.salt = salt;
+    for (int t = 0; t < tracks; ++t) d.toc.tracks.push_back({t + 1, t * 1500, true});
+    d.toc.leadOutSector = tracks * 1500;
+    return d;
+  };
+  std::chrono::steady_clock::duration worst{};
+  // Polls (more often than the player does, to catch every stall) until pred holds.
+  auto pollUntil = [&](auto pred) {
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto start = std::chrono::steady_clock::now();
+      Poll();
+      worst = std::max(worst, std::chrono::steady_clock::now() - start);
+      if (pred()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  cdio.Insert(disc(1, 3));
+  EXPECT_TRUE(pollUntil([&] { return cd->mediaPresent && cd->trackCount == 3; }));
+  cdio.Remove();
+  EXPECT_TRUE(pollUntil([&] { return !cd->mediaPresent; }));
+  cdio.Insert(disc(2, 5));
+  EXPECT_TRUE(pollUntil([&] { return cd->mediaPresent && cd->trackCount == 5; }));
+  const auto worstMs = std::chrono::duration_cast<std::chrono::milliseconds>(worst).count();
+  std::printf("worst poll on a slow drive: %lld ms\n", static_cast<long long>(worstMs));
+  EXPECT_LT(worstMs, 100);
 }
 
 int main(int argc, char** argv) {
