@@ -9,8 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "platform/drive/CdioLibrary.h"
@@ -149,6 +153,69 @@ CdioLibrary::OpenError ProbeNode(const std::string& path) {
   }
 }
 
+// libcdio's cdrdao driver opens the files a .toc names from the working directory, not from
+// the sheet's folder. A sheet that names them relative to itself is handed over as a copy in
+// which they are absolute; empty when the sheet needs none (or cannot be read).
+std::string TocWithAbsolutePaths(const std::string& tocPath) {
+  // A sheet is text of a few kilobytes; an image's data is not looked through.
+  std::error_code ec;
+  if (std::filesystem::file_size(tocPath, ec) > (1u << 20) || ec) return {};
+  std::ifstream in(tocPath, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return {};
+  const std::filesystem::path folder = std::filesystem::absolute(tocPath).parent_path();
+  std::string out;
+  bool changed = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t file = text.find("FILE", at);
+    if (file == std::string::npos) break;
+    // The keyword FILE or DATAFILE, blanks, then the quoted name.
+    const std::size_t word = file >= 4 && text.compare(file - 4, 4, "DATA") == 0 ? file - 4 : file;
+    const bool alone = word == 0 || std::isspace(static_cast<unsigned char>(text[word - 1]));
+    std::size_t quote = file + 4;
+    while (quote < text.size() && (text[quote] == ' ' || text[quote] == '\t')) ++quote;
+    const std::size_t end = alone && quote > file + 4 && quote < text.size() && text[quote] == '"'
+                                ? text.find('"', quote + 1)
+                                : std::string::npos;
+    if (end == std::string::npos) {
+      out.append(text, at, file + 4 - at);
+      at = file + 4;
+      continue;
+    }
+    const std::string name = text.substr(quote + 1, end - quote - 1);
+    out.append(text, at, quote + 1 - at);
+    if (!name.empty() && name[0] != '/' && name.find('\\') == std::string::npos) {
+      out += (folder / name).string();
+      changed = true;
+    } else {
+      out += name;
+    }
+    at = end;
+  }
+  out.append(text, at, std::string::npos);
+  return changed ? out : std::string();
+}
+
+// Runs read(path) on the sheet at tocPath, or on its copy with absolute names where it needs one.
+template <typename Read>
+auto ReadToc(const std::string& tocPath, Read read) -> decltype(read(tocPath)) {
+  const std::string absolute = TocWithAbsolutePaths(tocPath);
+  if (!absolute.empty()) {
+    char name[] = "/tmp/velmora-XXXXXX.toc";
+    const int fd = ::mkstemps(name, 4);
+    if (fd >= 0) {
+      const bool written =
+          ::write(fd, absolute.data(), absolute.size()) == static_cast<ssize_t>(absolute.size());
+      ::close(fd);
+      auto result = written ? read(std::string(name)) : decltype(read(tocPath))();
+      ::unlink(name);  // libcdio reads the sheet once, as it opens
+      if (result) return result;
+    }
+  }
+  return read(tocPath);
+}
+
 class SystemCdioLibrary : public CdioLibrary {
  public:
   std::string DefaultDevice() override {
@@ -170,7 +237,10 @@ class SystemCdioLibrary : public CdioLibrary {
       error = errno == EACCES ? OpenError::PermissionDenied : OpenError::NotFound;
       return nullptr;
     }
-    CdIo_t* cdio = OpenLocked(source, driver);
+    CdIo_t* cdio =
+        driver == DRIVER_CDRDAO
+            ? ReadToc(source, [&](const std::string& path) { return OpenLocked(path, driver); })
+            : OpenLocked(source, driver);
     if (cdio == nullptr) {
       error = OpenError::Unreadable;
       return nullptr;
@@ -212,7 +282,7 @@ bool CdioLibrary::DriverFor(const std::string& source, driver_id_t& driver) {
     return true;
   }
   if (!S_ISREG(info.st_mode)) return false;
-  if (cdio_is_tocfile(source.c_str())) {
+  if (ReadToc(source, [](const std::string& path) { return cdio_is_tocfile(path.c_str()); })) {
     driver = DRIVER_CDRDAO;
     return true;
   }
