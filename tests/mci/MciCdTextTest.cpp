@@ -91,4 +91,18 @@ TEST(MciCdText, AnEnhancedCdPlaysToItsDataTrackAndStops) {
   EXPECT_EQ("2", rig.Send("status cdaudio current track"));
 }
 
+// Names for fewer tracks than the disc has: the rest have none, and a new disc brings its own.
+TEST(MciCdText, TracksWithoutNamesAnswerEmpty) {
+  MciRig rig(MemoryCdDrive::MakeToc({750, 750, 750}));
+  rig.fake().SetCdText({"Short List", "", {{"Only One", "Its Singer"}}});
+  EXPECT_EQ("", rig.Send("open cdaudio"));
+  EXPECT_EQ("Only One", rig.Send("info cdaudio title track 1"));
+  EXPECT_EQ("Its Singer", rig.Send("info cdaudio performer track 1"));
+  EXPECT_EQ("", rig.Send("info cdaudio title track 3"));
+  EXPECT_EQ("", rig.Send("info cdaudio performer"));
+  rig.fake().SetCdText({"Another", "", {}});
+  rig.fake().SetToc(MemoryCdDrive::MakeToc({300, 300}));
+  EXPECT_EQ("Another", rig.Send("info cdaudio title"));
+}
+
 }  // namespace

@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t replySize = kReplySizes[data[0] % std::size(kReplySizes)];
   const unsigned setup = data[1];
   MciRig rig(DiscFor(setup));
+  // Names for the first track only: "info" must keep to the list it has.
+  if (setup & 0x20) rig.fake().SetCdText({"An Album", "A Band", {{"A Song", ""}}});
   if (setup & 0x80) rig.Send("open cdaudio");
   if (setup & 0x40) rig.fake().SetDiscPresent(false);
 

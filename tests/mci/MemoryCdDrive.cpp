@@ -36,6 +36,16 @@ void MemoryCdDrive::SetTocReadable(bool readable) {
   tocReadable_ = readable;
 }
 
+void MemoryCdDrive::SetCdText(CdText text) {
+  std::lock_guard lock(mutex_);
+  text_ = std::move(text);
+}
+
+CdText MemoryCdDrive::ReadCdText() {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
+
 void MemoryCdDrive::SetDoorStuck(bool stuck) {
   std::lock_guard lock(mutex_);
   doorStuck_ = stuck;

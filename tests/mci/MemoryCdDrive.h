@@ -22,12 +22,15 @@ class MemoryCdDrive : public CdDrive {
   // disc is pulled while the tray is open and shut again in between polls.
   void SetDiscPresent(bool present);
   void SetTocReadable(bool readable);
+  // The disc's names (none until set); its track list may be shorter than the table.
+  void SetCdText(CdText text);
   void SetDoorStuck(bool stuck);
   int ReadCalls() const;
 
   bool DoorOpen() override;
   bool DiscPresent() override;
   bool ReadToc(CdToc& toc) override;
+  CdText ReadCdText() override;
   int ReadAudio(int sector, int count, std::int16_t* out) override;
   bool Eject() override;
   bool CloseTray() override;
@@ -36,6 +39,7 @@ class MemoryCdDrive : public CdDrive {
  private:
   mutable std::mutex mutex_;
   CdToc toc_;
+  CdText text_;
   bool doorOpen_ = false;
   bool discPresent_ = true;
   bool tocReadable_ = true;
