@@ -39,6 +39,8 @@ PhysicalCdDrive::PhysicalCdDrive(std::string source, Options options)
   // Probing for drives that are not there is normal here, not worth a warning; what matters
   // reaches the user through Report.
   if (cdio_loglevel_default < CDIO_LOG_ERROR) cdio_loglevel_default = CDIO_LOG_ERROR;
+  // An image is a local file: it is read at once, so the first question finds it in.
+  if (Image()) Refresh();
   worker_ = std::thread(&PhysicalCdDrive::WorkerLoop, this);
 }
 
@@ -205,7 +207,10 @@ void PhysicalCdDrive::RefreshLocked() {
     // An image does not change under its handle (libcdio reads it once).
     if (reopened) {
       present = ReadDiscLocked(*handle_, toc, text);
-      if (!present) problem = "cannot read the disc image " + Describe();
+      if (!present) {
+        problem = "cannot read the disc image " + Describe();
+        CloseHandleLocked();  // tried again at the next refresh
+      }
     } else {
       keep = true;
     }
@@ -457,13 +462,10 @@ bool PhysicalCdDrive::Eject() {
 
 bool PhysicalCdDrive::CloseTray() {
   if (Image()) {
-    {
-      std::lock_guard<std::mutex> handle(handleMutex_);
-      imageDoorOpen_ = false;
-    }
-    std::lock_guard<std::mutex> lock(cacheMutex_);
-    doorOpen_ = false;
-    refreshed_ = false;  // the image is read again at the next query
+    // Read again here, as a drive reads a disc while its tray closes.
+    std::lock_guard<std::mutex> handle(handleMutex_);
+    imageDoorOpen_ = false;
+    RefreshLocked();
     return true;
   }
   const std::string source = LastStatus().source;

@@ -37,7 +37,8 @@
 // data track.
 //
 // Images: the door is simulated (Eject takes the disc out, CloseTray puts it back and reads it
-// again); libcdio's eject, tray and speed calls are never made on them.
+// again); libcdio's eject, tray and speed calls are never made on them. An image is read when
+// the drive is made and when its door closes, on the caller's thread (it is a local file).
 //
 // Threading: one mutex guards the handle (worker, reader thread, Eject and CloseTray take it);
 // another the last refresh's results, held only to copy them. ReadAudio takes the handle sector
