@@ -119,8 +119,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: %s\n", qPrintable(instance.message));
     return 2;
   }
-  if (!instance.message.isEmpty())
-    std::fprintf(stderr, "velmora: %s\n", qPrintable(instance.message));
 
   // Reaching the X server takes a round trip; it overlaps opening the drive.
   std::future<bool> display = std::async(std::launch::async, displayAvailable);
@@ -139,6 +137,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
   }
+  // Said once the launch is sure to become a player.
+  if (!instance.message.isEmpty())
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(instance.message));
   platform.StartSound(cl);
 
   QApplication qapp(argc, argv);
