@@ -340,6 +340,35 @@ gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.fre
   grep -q "org.mpris.MediaPlayer2.velmora.instance$bpid" || fail "--new-instance has no bus name of its own"
 kill "$bpid"
 
+# --- --skin: a skin folder replaces the built-in skin; its value is no PLAY argument ---
+skin="$work/Play Time"
+mkdir -p "$skin"
+convert -size 275x116 xc:'#2a6f9b' BMP3:"$skin/main.bmp"
+VELMORA_STATE_FILE=$work/skinstate "$velmora" --new-instance --skin "$skin" --sink null \
+  --disc "$work/disc/disc.cue" >"$work/skin.log" 2>&1 &
+spid=$!
+pids+=($spid)
+for _ in $(seq 50); do grep -q "media=1" "$work/skinstate" 2>/dev/null && break; sleep 0.1; done
+grep -q "media=1 playing=0" "$work/skinstate" || fail "--skin: $(cat "$work/skinstate" "$work/skin.log")"
+swindow=$(xdotool search --onlyvisible --pid "$spid" --name '^Velmora$' | head -1)
+[[ -n "$swindow" ]] || fail "no window of the player with --skin"
+eval "$(xdotool getwindowgeometry --shell "$swindow")"
+import -window root "$work/skin.png"
+count=$(convert "$work/skin.png" -crop "275x116+$X+$Y" +repage -fill black +opaque '#2a6f9b' \
+  -fill white -opaque '#2a6f9b' -format '%[fx:round(mean*w*h)]' info:)
+((count > 5000)) || fail "--skin: only $count pixels of the skin's main image show"
+kill "$spid"
+VELMORA_STATE_FILE=$work/noskinstate "$velmora" --new-instance --skin "$work/Media Player.wsz" \
+  --sink null --disc "$work/disc/disc.cue" >"$work/noskin.log" 2>&1 &
+npid=$!
+pids+=($npid)
+for _ in $(seq 50); do grep -q "no skin folder" "$work/noskin.log" && break; sleep 0.1; done
+grep -q "Media Player.wsz is no skin folder; starting with the built-in skin" "$work/noskin.log" \
+  || fail "--skin with a missing folder: $(cat "$work/noskin.log")"
+for _ in $(seq 30); do grep -q "media=1" "$work/noskinstate" 2>/dev/null && break; sleep 0.1; done
+grep -q "media=1 playing=0" "$work/noskinstate" || fail "--skin \"Media Player.wsz\" started the disc"
+kill "$npid"
+
 # --- Quit ends the player ---
 pc -a stop >/dev/null 2>&1
 gdbus call --session -d org.mpris.MediaPlayer2.velmora -o /org/mpris/MediaPlayer2 \
