@@ -2,19 +2,34 @@
 
 #include <array>
 
+#include "app/AnsiText.h"
+
 namespace {
 
 struct ValueOption {
   const char* name;
   std::string CommandLine::*field;
 };
-constexpr std::array<ValueOption, 4> kValueOptions = {{
+constexpr std::array<ValueOption, 5> kValueOptions = {{
     {"--disc", &CommandLine::disc},
     {"--device", &CommandLine::device},
     {"--sink", &CommandLine::sink},
+    {"--skin", &CommandLine::skin},
     {"--speed", &CommandLine::speed},
 }};
 constexpr std::array<const char*, 4> kSinks = {"auto", "pulse", "alsa", "null"};
+
+// The drive a desktop names on a disc insert: a device path, or a cdda:// location
+// (cdda://sr0, cdda:///dev/sr0); empty when the argument is neither.
+std::string insertedDrive(const std::string& a) {
+  static const std::string kCdda = "cdda://";
+  if (a.rfind("/dev/", 0) == 0) return a;
+  if (a.rfind(kCdda, 0) != 0) return {};
+  std::string rest = a.substr(kCdda.size());
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  if (rest.empty()) return {};
+  return rest.front() == '/' ? rest : "/dev/" + rest;
+}
 
 }  // namespace
 
@@ -37,6 +52,15 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     }
     if (a == "--version") {
       cl.version = true;
+      continue;
+    }
+    if (a == "--new-instance") {
+      cl.newInstance = true;
+      continue;
+    }
+    if (const std::string drive = insertedDrive(a); !drive.empty()) {
+      cl.device = drive;
+      deviceGiven = true;
       continue;
     }
     bool matched = false;
@@ -80,17 +104,30 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   return cl;
 }
 
+bool CommandLine::AsksToPlay() const {
+  for (std::string a : arguments) {
+    AnsiText::UpperAsciiInPlace(a);
+    if (a.find("PLAY") != std::string::npos) return true;
+  }
+  return false;
+}
+
 const char* CommandLine::Usage() {
   return "usage: velmora [--disc IMAGE.cue | --device PATH] [--sink auto|pulse|alsa|null]\n"
-         "               [--speed N|max] [--help] [--version] [ARG ...]\n"
+         "               [--skin FOLDER] [--speed N|max] [--new-instance] [--help] [--version]\n"
+         "               [ARG ...]\n"
          "\n"
          "  --disc IMAGE   play a disc image (a cue sheet and the files it names)\n"
          "  --device PATH  use this CD drive (default: the system's default drive), or a\n"
          "                 disc image libcdio reads itself (.toc, .nrg, .cue)\n"
          "  --sink KIND    where the sound goes: the sound server, ALSA, or nowhere\n"
          "                 (default auto: the first of these that opens)\n"
+         "  --skin FOLDER  start with this skin instead of the built-in one\n"
          "  --speed N|max  the drive's read speed while playing (default 4, quiet);\n"
          "                 max leaves the drive's speed alone\n"
+         "  --new-instance start a player of its own even when one is running (otherwise\n"
+         "                 the running player takes the disc and the PLAY argument)\n"
          "  ARG            an argument containing PLAY in any letter case (play, /Play,\n"
-         "                 autoplay) starts the disc from track 1\n";
+         "                 autoplay) starts the disc from track 1; a device path or a\n"
+         "                 cdda:// location (what desktops pass on a disc insert) is --device\n";
 }

@@ -3,20 +3,25 @@
 #include <string>
 #include <vector>
 
-// velmora [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--speed N|max]
-//         [--help] [--version] [ARG ...]
+// velmora [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--skin PATH]
+//         [--speed N|max] [--new-instance] [--help] [--version] [ARG ...]
 // Our options and their values are taken out; every other argument is kept, in order, for the
-// main window's "PLAY" scan. "--" ends the options.
+// main window's "PLAY" scan. "--" ends the options. What a desktop passes on a disc insert, a
+// device path (/dev/sr0) or a cdda:// location, stands for --device.
 struct CommandLine {
   std::string disc;
   std::string device;
   std::string sink = "auto";
-  std::string speed;  // --speed as given; empty: the drive's default
+  std::string skin;          // a skin to start with instead of the built-in one
+  std::string speed;         // --speed as given; empty: the drive's default
+  bool newInstance = false;  // run beside a running player instead of handing over to it
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;
   std::string error;  // set when the line cannot be used; say it and exit 2
 
   static CommandLine Parse(int argc, const char* const* argv);
+  // Whether an argument contains PLAY in any letter case.
+  bool AsksToPlay() const;
   static const char* Usage();
 };

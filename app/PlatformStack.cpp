@@ -1,6 +1,7 @@
 #include "app/PlatformStack.h"
 
 #include "app/CommandLine.h"
+#include "app/DriveSlot.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/OpenAudioSink.h"
 #include "platform/audio/PlaybackEngine.h"
@@ -22,23 +23,40 @@ PlatformStack::~PlatformStack() {
   drive_.reset();
 }
 
-bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
-  if (!cl.disc.empty()) {
-    std::string why;
-    drive_ = CueImageDrive::Open(cl.disc, why);
-    if (!drive_) {
-      error = "cannot open the disc image: " + why;
-      return false;
-    }
-  } else {
+namespace {
+
+std::unique_ptr<CdDrive> openDrive(const std::string& disc, const std::string& device,
+                                   const std::string& speed, std::string& error) {
+  if (disc.empty()) {
     // No drive at all is not an error: the player shows NO MEDIA PRESENT and waits.
     PhysicalCdDrive::Options options;
-    if (!cl.speed.empty()) PhysicalCdDrive::ParseSpeed(cl.speed, options.speed);
-    if (!cl.device.empty() && !PhysicalCdDrive::DriverFor(cl.device, options.driver, error))
-      return false;
-    drive_ = std::make_unique<PhysicalCdDrive>(cl.device, std::move(options));
+    if (!speed.empty()) PhysicalCdDrive::ParseSpeed(speed, options.speed);
+    if (!device.empty() && !PhysicalCdDrive::DriverFor(device, options.driver, error))
+      return nullptr;
+    return std::make_unique<PhysicalCdDrive>(device, std::move(options));
   }
+  std::string why;
+  std::unique_ptr<CdDrive> drive = CueImageDrive::Open(disc, why);
+  if (!drive) error = "cannot open the disc image: " + why;
+  return drive;
+}
+
+}  // namespace
+
+bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
+  speed_ = cl.speed;
+  std::unique_ptr<CdDrive> drive = openDrive(cl.disc, cl.device, speed_, error);
+  if (!drive) return false;
+  drive_ = std::make_unique<DriveSlot>(std::move(drive));
   clock_ = std::make_unique<SystemClock>();
+  return true;
+}
+
+bool PlatformStack::SwitchDrive(const std::string& disc, const std::string& device,
+                                std::string& error) {
+  std::unique_ptr<CdDrive> drive = openDrive(disc, device, speed_, error);
+  if (!drive) return false;
+  drive_->Replace(std::move(drive));
   return true;
 }
 

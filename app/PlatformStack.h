@@ -9,6 +9,7 @@ class AudioSink;
 class AuxDevices;
 class CdDrive;
 class Clock;
+class DriveSlot;
 class Mci;
 class PlaybackEngine;
 
@@ -30,14 +31,19 @@ class PlatformStack {
   // Waits for the sound output and builds the engine and the devices over it. Call once,
   // after StartSound and before MciDevice or Aux.
   void Finish();
+  // Puts the disc image DISC (or, without one, the drive DEVICE; empty: the default drive) in
+  // the place of the drive in use, as a later launch of the program asks. False with a
+  // message when it cannot be used; the drive in use stays then. Stop playback first.
+  bool SwitchDrive(const std::string& disc, const std::string& device, std::string& error);
   Mci* MciDevice() const { return mci_.get(); }
   AuxDevices* Aux() const { return aux_.get(); }
 
  private:
-  std::unique_ptr<CdDrive> drive_;
+  std::unique_ptr<DriveSlot> drive_;
   std::unique_ptr<Clock> clock_;
   std::future<std::unique_ptr<AudioSink>> sink_;
   std::unique_ptr<PlaybackEngine> engine_;
   std::unique_ptr<Mci> mci_;
   std::unique_ptr<AuxDevices> aux_;
+  std::string speed_;  // --speed, for the drives switched to later too
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct PlayerServices {
   // The arguments that the main window scans for "PLAY": everything on the command line
   // after the program's name except our own options and their values.
   std::vector<std::string> arguments;
+  // Replaces the drive in use with the disc image DISC or the drive DEVICE (see
+  // PlatformStack::SwitchDrive); empty where the player cannot switch.
+  std::function<bool(const std::string& disc, const std::string& device, std::string& error)>
+      switchDrive;
 };
 
 extern PlayerServices Services;

@@ -9,12 +9,14 @@
 #include <QScreen>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/AnsiText.h"
 #include "app/PlayerServices.h"
 #include "app/StateDump.h"
 #include "cd/TAudioCD.h"
+#include "platform/mci/Mci.h"
 #include "platform/shell/ShellNotify.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/NativeWindow.h"
@@ -260,8 +262,7 @@ void TForm1::FormCreate(TObject*) {
 
   for (std::string argument : Services.arguments) {
     AnsiText::UpperAsciiInPlace(argument);
-    // Playing, the window shows the playing symbol (as PlayCD does), not a blank one.
-    if (argument.find("PLAY") != std::string::npos && audioCD->PlayFrom(1)) showStatus(kPlaying);
+    if (argument.find("PLAY") != std::string::npos) PlayFromStart();
   }
 }
 
@@ -389,6 +390,7 @@ void TForm1::AudioCDChange(TObject*) {
   UpdateTray();
   volumeKnob->SetValue(audioCD->GetVolume(), Canvas());
   StateDump::Write(*this);
+  if (OnMediaChange) OnMediaChange();
 }
 
 void TForm1::SyncToggles() {
@@ -771,4 +773,118 @@ void TForm1::ApplySkinDirectory(const QString& folder) {
   SkinLayout::ReleaseSkinWidgets(*this);
   SkinLayout::LayoutSkinDirectory(*this, *this, Canvas(), [this] { SyncToggles(); });
   RepaintNow();
+}
+
+// ---- Media control and later launches ----------------------------------------------------
+
+namespace {
+
+struct MediaCommandRow {
+  MediaControlLink::Command command;
+  void (TForm1::*run)();
+};
+const MediaCommandRow kMediaCommands[] = {
+    {MediaControlLink::Command::Play, &TForm1::PlayCD},
+    {MediaControlLink::Command::Pause, &TForm1::PauseCD},
+    {MediaControlLink::Command::Stop, &TForm1::StopCD},
+    {MediaControlLink::Command::Next, &TForm1::NextTrack},
+    {MediaControlLink::Command::Previous, &TForm1::PreviousTrack},
+    {MediaControlLink::Command::ToggleRepeat, &TForm1::ToggleRepeat},
+    {MediaControlLink::Command::ToggleShuffle, &TForm1::ToggleShuffle},
+};
+
+}  // namespace
+
+MediaControlLink::Status TForm1::MediaStatus() {
+  MediaControlLink::Status s;
+  s.mediaPresent = audioCD->mediaPresent;
+  s.playing = audioCD->playing;
+  s.paused = audioCD->paused;
+  s.repeat = audioCD->repeat;
+  s.shuffle = audioCD->shuffle;
+  s.currentTrack = audioCD->currentTrack;
+  if (s.mediaPresent && s.playing) {
+    char minutesText[16] = {};
+    char secondsText[16] = {};
+    int percent = 0;
+    audioCD->GetPosition(minutesText, secondsText, percent);
+    s.positionSeconds = std::atoi(minutesText) * 60 + std::atoi(secondsText);
+  }
+  s.volume = audioCD->GetVolume();
+  return s;
+}
+
+std::vector<MediaControlLink::Track> TForm1::MediaTracks() {
+  std::vector<MediaControlLink::Track> list;
+  for (std::size_t i = 0; i < audioCD->tracks.size(); ++i) {
+    MediaControlLink::Track t;
+    t.number = static_cast<int>(i) + 1;
+    t.lengthSeconds = audioCD->tracks[i]->totalSeconds;
+    // Title, artist and album stay empty until the disc gives them (CD-Text): the media
+    // control then says "Track N".
+    list.push_back(std::move(t));
+  }
+  return list;
+}
+
+void TForm1::RunMediaCommand(MediaControlLink::Command command) {
+  for (const MediaCommandRow& row : kMediaCommands)
+    if (row.command == command) HandlerGuard([&] { (this->*row.run)(); });
+}
+
+void TForm1::PlayMediaTrack(int n) {
+  if (!audioCD->mediaPresent || n < 1 || n > audioCD->trackCount) return;
+  HandlerGuard([&] {
+    audioCD->currentTrack = n;
+    PlayCD();
+    UpdateTitle();
+  });
+}
+
+void TForm1::SeekMedia(int seconds) {
+  if (!audioCD->mediaPresent || !audioCD->playing || !Services.mci) return;
+  // The command the position bar's seek sends, to the second: the device plays on from there,
+  // so a paused disc is paused again at once.
+  char command[64];
+  std::snprintf(command, sizeof command, "play cdaudio from %d:%d:%d", audioCD->currentTrack,
+                seconds / 60, seconds % 60);
+  Services.mci->sendString(command, nullptr, 0);
+  if (audioCD->paused) Services.mci->sendString("pause cdaudio", nullptr, 0);
+  UpdateTime();
+}
+
+void TForm1::SetMediaVolume(int volume) {
+  audioCD->SetVolume(static_cast<std::uint16_t>(volume < 0 ? 0 : (volume > 100 ? 100 : volume)));
+  volumeKnob->SetValue(audioCD->GetVolume(), Canvas());
+}
+
+void TForm1::RaiseWindow() {
+  HandlerGuard([&] { TaskbarIcon1RButtonDown(this); });
+}
+
+void TForm1::QuitPlayer() {
+  Application->Terminate();
+}
+
+bool TForm1::SwitchDisc(const std::string& disc, const std::string& device, std::string& error) {
+  if (!Services.switchDrive) {
+    error = "this player cannot switch drives";
+    return false;
+  }
+  if (audioCD->mediaPresent) StopCD();
+  if (!Services.switchDrive(disc, device, error)) return false;
+  // The disc in use is gone; the poll reads the new one now rather than in a second.
+  audioCD->tracks.clear();
+  audioCD->trackCount = -1;
+  audioCD->currentTrack = -1;
+  audioCD->mediaPresent = false;
+  audioCD->playing = false;
+  audioCD->paused = false;
+  audioCD->Poll(nullptr);
+  return true;
+}
+
+void TForm1::PlayFromStart() {
+  // Playing, the window shows the playing symbol (as PlayCD does), not a blank one.
+  if (audioCD->PlayFrom(1)) showStatus(kPlaying);
 }

@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "desktop/MediaControlLink.h"
 #include "platform/vcl/KeyMap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TIcon.h"
@@ -35,7 +38,8 @@ class TForm1 : public QWidget,
                public TObject,
                public SkinWidgets,
                public SkinBitmapSet,
-               public MainWindowLink {
+               public MainWindowLink,
+               public MediaControlLink {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 275;
@@ -117,6 +121,23 @@ class TForm1 : public QWidget,
   void SetPlaySelectedTracks(bool checked) override;
   void ApplyBuiltInSkin() override;
   void ApplySkinDirectory(const QString& folder) override;
+
+  // What the desktop's media control reaches (MediaControlLink), and a later launch of the
+  // program that reached this player.
+  MediaControlLink::Status MediaStatus() override;
+  std::vector<MediaControlLink::Track> MediaTracks() override;
+  void RunMediaCommand(MediaControlLink::Command command) override;
+  void PlayMediaTrack(int n) override;
+  void SeekMedia(int seconds) override;
+  void SetMediaVolume(int volume) override;
+  void RaiseWindow() override;
+  void QuitPlayer() override;
+  // Puts the disc image DISC or the drive DEVICE in the place of the disc in use: playback
+  // stops and the new disc is read at once. False with a message when it cannot be used; the
+  // player keeps its disc then.
+  bool SwitchDisc(const std::string& disc, const std::string& device, std::string& error);
+  // As a PLAY argument does: the disc from track 1.
+  void PlayFromStart();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -2,15 +2,24 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/PlatformStack.h"
 #include "app/PlayerServices.h"
 #include "app/Startup.h"
+#include "app/TForm1.h"
+#include "desktop/LaunchReceiver.h"
+#include "desktop/MprisService.h"
+#include "desktop/SingleInstance.h"
 #include "platform/shell/QtShellNotify.h"
 #include "platform/vcl/TApplication.h"
 
@@ -31,6 +40,59 @@ bool displayAvailable() {
   return ok;
 }
 
+// Without an address in the environment and no bus at the usual place, libdbus would start a
+// bus of its own for the X display; a desktop session always has one of the two.
+bool sessionBusConfigured() {
+  if (isSet("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && QFileInfo::exists(QString::fromLocal8Bit(runtime) + "/bus");
+}
+
+LaunchRequest launchRequest(const CommandLine& cl) {
+  LaunchRequest r;
+  // The running player has a working folder of its own.
+  if (!cl.disc.empty())
+    r.disc = QFileInfo(QString::fromLocal8Bit(cl.disc.c_str())).absoluteFilePath();
+  r.device = QString::fromLocal8Bit(cl.device.c_str());
+  r.play = cl.AsksToPlay();
+  return r;
+}
+
+// The skin the command line names, in the place of the built-in one.
+void applyStartSkin(const std::string& path) {
+  const QString folder = QString::fromLocal8Bit(path.c_str());
+  if (!QFileInfo(folder).isDir()) {
+    std::fprintf(stderr, "velmora: %s is no skin folder; starting with the built-in skin\n",
+                 path.c_str());
+    return;
+  }
+  try {
+    Form1->ApplySkinDirectory(QDir(folder).absolutePath() + '/');
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora: cannot use the skin %s: %s\n", path.c_str(), e.what());
+  }
+}
+
+// A later launch reached this player: the drive or image it names is switched to at once (so
+// that an error goes back to the launch), then the window comes to the front and PLAY starts
+// the disc once the call has been answered (a failing play command opens a box).
+QString handOver(const LaunchRequest& r) {
+  std::string error;
+  if (!r.disc.isEmpty() || !r.device.isEmpty()) {
+    bool switched = false;
+    HandlerGuard([&] {
+      switched = Form1->SwitchDisc(r.disc.toLocal8Bit().toStdString(),
+                                   r.device.toLocal8Bit().toStdString(), error);
+    });
+    if (!switched) return QString::fromLocal8Bit(error.c_str());
+  }
+  QTimer::singleShot(0, Form1, [play = r.play] {
+    Form1->RaiseWindow();
+    if (play) HandlerGuard([] { Form1->PlayFromStart(); });
+  });
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +109,17 @@ int main(int argc, char** argv) {
     std::printf("velmora %s\n", VELMORA_VERSION);
     return 0;
   }
+  // One player per session: a launch while one runs hands its request over and ends.
+  QDBusConnection bus = sessionBusConfigured() ? QDBusConnection::sessionBus()
+                                               : QDBusConnection(QStringLiteral("velmora-no-bus"));
+  const SingleInstance::Outcome instance =
+      SingleInstance::Start(bus, cl.newInstance, launchRequest(cl));
+  if (instance.role == SingleInstance::Role::HandedOff) {
+    if (instance.message.isEmpty()) return 0;
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(instance.message));
+    return 2;
+  }
+
   // Reaching the X server takes a round trip; it overlaps opening the drive.
   std::future<bool> display = std::async(std::launch::async, displayAvailable);
   // The drive and the sound output first: a disc image that cannot be used is reported
@@ -64,6 +137,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
   }
+  // Said once the launch is sure to become a player.
+  if (!instance.message.isEmpty())
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(instance.message));
   platform.StartSound(cl);
 
   QApplication qapp(argc, argv);
@@ -77,5 +153,21 @@ int main(int argc, char** argv) {
   Services.aux = platform.Aux();
   Services.shell = &shell;
   Services.arguments = cl.arguments;
-  return Startup::Run();
+  Services.switchDrive = [&platform](const std::string& disc, const std::string& device,
+                                     std::string& why) {
+    return platform.SwitchDrive(disc, device, why);
+  };
+  return Startup::Run([&] {
+    if (!cl.skin.empty()) applyStartSkin(cl.skin);
+    std::unique_ptr<MprisService> mpris;
+    std::unique_ptr<LaunchReceiver> receiver;
+    if (instance.role != SingleInstance::Role::NoBus) {
+      QString why;
+      mpris = std::make_unique<MprisService>(*Form1, bus, QStringLiteral(VELMORA_APP_ID));
+      receiver = std::make_unique<LaunchReceiver>(bus, handOver);
+      if (!mpris->Register(why) || !receiver->Register(why))
+        std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));
+    }
+    return Application->Run();
+  });
 }

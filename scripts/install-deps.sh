@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--test" ]]; then
     clang libclang-rt-14-dev
     pulseaudio pulseaudio-utils sox
     xvfb xauth openbox trayer xdotool x11-utils imagemagick
+    dbus libglib2.0-bin playerctl
+    desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
   )
 fi
 

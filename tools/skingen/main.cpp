@@ -1,8 +1,10 @@
 // skingen: draws the built-in skin, the icons and the about-box logo.
 //
 //   skingen OUTDIR [--preview FILE.png] [--preview-states FILE.png] [--sheets FILE.png]
+//   skingen --hicolor DIR NAME
 //
-// Writes OUTDIR/bitmaps/NAME.bmp (8-bit BMP) and OUTDIR/icons/NAME[-SIZE].png.
+// Writes OUTDIR/bitmaps/NAME.bmp (8-bit BMP) and OUTDIR/icons/NAME[-SIZE].png; --hicolor writes
+// the program's icon for the desktop as DIR/SIZExSIZE/apps/NAME.png.
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -35,7 +37,24 @@ bool writePng(const QImage& image, const QString& path) {
 
 }  // namespace
 
+// The sizes the desktop's icon theme asks for.
+constexpr int kHicolorSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+int writeHicolor(const QString& dir, const QString& name) {
+  bool ok = true;
+  for (int size : kHicolorSizes) {
+    const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+    if (!QDir(dir).mkpath(folder)) return fail("cannot create " + folder + " in " + dir), 1;
+    ok = writePng(EmblemArt::Icon("MAINICON", size),
+                  QDir(dir).filePath(folder + "/" + name + ".png")) &&
+         ok;
+  }
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && QString::fromLatin1(argv[1]) == "--hicolor")
+    return writeHicolor(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   QString outDir, preview, states, sheetsPage;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);

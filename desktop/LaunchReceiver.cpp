@@ -1,0 +1,27 @@
+#include "desktop/LaunchReceiver.h"
+
+#include <QDBusError>
+
+#include "desktop/SingleInstance.h"
+
+LaunchReceiver::LaunchReceiver(const QDBusConnection& bus, Handler handler)
+    : bus_(bus), handler_(std::move(handler)) {}
+
+LaunchReceiver::~LaunchReceiver() {
+  if (registered_) bus_.unregisterObject(QString::fromLatin1(SingleInstance::kLaunchPath));
+}
+
+bool LaunchReceiver::Register(QString& error) {
+  registered_ = bus_.registerObject(QString::fromLatin1(SingleInstance::kLaunchPath), this,
+                                    QDBusConnection::ExportScriptableSlots);
+  if (!registered_) error = bus_.lastError().message();
+  return registered_;
+}
+
+QString LaunchReceiver::HandOff(const QString& disc, const QString& device, bool play) {
+  LaunchRequest request;
+  request.disc = disc;
+  request.device = device;
+  request.play = play;
+  return handler_ ? handler_(request) : QString();
+}

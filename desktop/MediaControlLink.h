@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the desktop's media control reaches of the main window: the player's state and its
+// commands. The main window implements it; desktop/ never sees the window's class, and the
+// window never sees D-Bus.
+//
+// Contract: UI thread only. Every call runs synchronously inside the window, exactly as if a
+// key had been pressed, so the window, its menu's check marks and the tray icon stay in step.
+// The window calls OnMediaChange after every poll of the drive; the media control publishes
+// what changed from there.
+class MediaControlLink {
+ public:
+  // The window's commands, as its keys run them.
+  enum class Command { Play, Pause, Stop, Next, Previous, ToggleRepeat, ToggleShuffle };
+
+  struct Status {
+    bool mediaPresent = false;
+    bool playing = false;  // playback was started and not stopped; stays set while paused
+    bool paused = false;
+    bool repeat = false;
+    bool shuffle = false;
+    int currentTrack = -1;    // 1-based; -1 without a disc
+    int positionSeconds = 0;  // inside the current track, as the drive reports it
+    int volume = 0;           // the knob: 0..100
+  };
+
+  // One track of the disc. Empty texts are not known (no CD-Text): the media control then
+  // gives its own default title.
+  struct Track {
+    int number = 0;
+    int lengthSeconds = 0;
+    std::string title;
+    std::string artist;
+    std::string album;
+  };
+
+  virtual ~MediaControlLink() = default;
+
+  virtual Status MediaStatus() = 0;
+  // The tracks of the disc in the drive, in order; empty without a disc.
+  virtual std::vector<Track> MediaTracks() = 0;
+  virtual void RunMediaCommand(Command command) = 0;
+  // Plays from the start of track n (1..track count), as the play list's single choice does.
+  virtual void PlayMediaTrack(int n) = 0;
+  // Moves the playing (or paused) disc to a second of the current track; paused stays paused.
+  virtual void SeekMedia(int seconds) = 0;
+  // Sets the CD line volume (0..100) and moves the knob with it.
+  virtual void SetMediaVolume(int volume) = 0;
+  // Brings the window back and activates it, as the tray icon's right click does.
+  virtual void RaiseWindow() = 0;
+  // Ends the program, as the close button does.
+  virtual void QuitPlayer() = 0;
+
+  // Set by the media control; the window calls it (when set) after every poll.
+  std::function<void()> OnMediaChange;
+};

@@ -1,0 +1,162 @@
+#include "desktop/MprisPlayer.h"
+
+#include <QDBusError>
+
+#include "desktop/MprisService.h"
+
+using Command = MediaControlLink::Command;
+
+MprisPlayer::MprisPlayer(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+bool MprisPlayer::property(const char* name) const {
+  return MprisService::PlayerProperties(service_->Look()).value(QLatin1String(name)).toBool();
+}
+
+QString MprisPlayer::PlaybackStatus() const {
+  return MprisService::PlaybackStatus(service_->Link().MediaStatus());
+}
+
+QString MprisPlayer::LoopStatus() const {
+  return service_->Link().MediaStatus().repeat ? QStringLiteral("Playlist")
+                                               : QStringLiteral("None");
+}
+
+QDBusError::ErrorType MprisPlayer::RefuseLoopStatus(const QString& status, QString& why) {
+  if (status == QLatin1String("None") || status == QLatin1String("Playlist"))
+    return QDBusError::NoError;
+  if (status == QLatin1String("Track")) {
+    why = QStringLiteral("Velmora repeats the whole disc, not one track");
+    return QDBusError::NotSupported;
+  }
+  why = QStringLiteral("LoopStatus is None, Track or Playlist");
+  return QDBusError::InvalidArgs;
+}
+
+void MprisPlayer::SetLoopStatus(const QString& status) {
+  QString why;
+  if (RefuseLoopStatus(status, why) != QDBusError::NoError) return;
+  if (service_->Link().MediaStatus().repeat != (status == QLatin1String("Playlist")))
+    run(Command::ToggleRepeat);
+}
+
+bool MprisPlayer::Shuffle() const {
+  return service_->Link().MediaStatus().shuffle;
+}
+
+void MprisPlayer::SetShuffle(bool on) {
+  if (service_->Link().MediaStatus().shuffle != on) run(Command::ToggleShuffle);
+}
+
+QVariantMap MprisPlayer::Metadata() const {
+  return MprisService::PlayerProperties(service_->Look()).value("Metadata").toMap();
+}
+
+double MprisPlayer::Volume() const {
+  return service_->Link().MediaStatus().volume / 100.0;
+}
+
+void MprisPlayer::SetVolume(double volume) {
+  // NaN compares false both ways and lands on 0 too.
+  const double v = volume > 1.0 ? 1.0 : (volume > 0.0 ? volume : 0.0);
+  service_->Link().SetMediaVolume(static_cast<int>(v * 100.0 + 0.5));
+  service_->Publish();
+}
+
+qlonglong MprisPlayer::Position() const {
+  return MprisService::PositionMicroseconds(service_->Link().MediaStatus());
+}
+
+bool MprisPlayer::CanGoNext() const {
+  return property("CanGoNext");
+}
+bool MprisPlayer::CanGoPrevious() const {
+  return property("CanGoPrevious");
+}
+bool MprisPlayer::CanPlay() const {
+  return property("CanPlay");
+}
+bool MprisPlayer::CanPause() const {
+  return property("CanPause");
+}
+bool MprisPlayer::CanSeek() const {
+  return property("CanSeek");
+}
+
+void MprisPlayer::run(MediaControlLink::Command command) {
+  service_->Link().RunMediaCommand(command);
+  service_->Publish();
+}
+
+void MprisPlayer::Next() {
+  run(Command::Next);
+}
+
+void MprisPlayer::Previous() {
+  run(Command::Previous);
+}
+
+// The window's pause command pauses and resumes; these three ask for one state.
+void MprisPlayer::Pause() {
+  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  if (s.mediaPresent && s.playing && !s.paused) run(Command::Pause);
+}
+
+void MprisPlayer::Play() {
+  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  if (!s.mediaPresent) return;
+  if (s.playing && s.paused)
+    run(Command::Pause);  // resumes where it was paused
+  else if (!s.playing)
+    run(Command::Play);
+}
+
+void MprisPlayer::PlayPause() {
+  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  if (s.mediaPresent && s.playing && !s.paused)
+    run(Command::Pause);
+  else
+    Play();
+}
+
+void MprisPlayer::Stop() {
+  run(Command::Stop);
+}
+
+void MprisPlayer::Seek(qlonglong offsetUs) {
+  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  if (!s.mediaPresent || !s.playing) return;
+  seekTo(MprisService::PositionMicroseconds(s) + offsetUs);
+}
+
+void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
+  const MprisService::Snapshot look = service_->Look();
+  const MediaControlLink::Status& s = look.status;
+  if (!s.mediaPresent || !s.playing) return;
+  // A position meant for another track (the client's view is out of date) is ignored, as is
+  // one outside the track.
+  if (MprisService::TrackNumber(look, trackId) != s.currentTrack) return;
+  const QVariantMap m = MprisService::Metadata(look, s.currentTrack);
+  if (positionUs < 0 || positionUs > m.value("mpris:length").toLongLong()) return;
+  seekTo(positionUs);
+}
+
+void MprisPlayer::seekTo(qlonglong positionUs) {
+  const MprisService::Snapshot look = service_->Look();
+  const qlonglong length =
+      MprisService::Metadata(look, look.status.currentTrack).value("mpris:length").toLongLong();
+  if (positionUs >= length) {
+    run(Command::Next);
+    return;
+  }
+  const int seconds = positionUs > 0 ? static_cast<int>(positionUs / 1000000) : 0;
+  service_->Link().SeekMedia(seconds);
+  service_->Seeked(qlonglong(seconds) * 1000000);
+  service_->Publish();
+}
+
+void MprisPlayer::OpenUri(const QString&) {
+  if (service_->calledFromDBus())
+    service_->sendErrorReply(QDBusError::NotSupported,
+                             QStringLiteral("Velmora plays the disc in its drive"));
+}
