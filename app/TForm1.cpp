@@ -816,12 +816,27 @@ MediaControlLink::Status TForm1::MediaStatus() {
 
 std::vector<MediaControlLink::Track> TForm1::MediaTracks() {
   std::vector<MediaControlLink::Track> list;
+  // CD-Text names run longer than the CD object's 64-byte replies; a failed query is no name.
+  const auto discName = [](const std::string& what) {
+    char reply[1024] = "";
+    if (!Services.mci) return std::string();
+    const std::string command = "info cdaudio " + what;
+    if (Services.mci->sendString(command.c_str(), reply, sizeof reply) != 0) return std::string();
+    return std::string(reply);
+  };
+  const std::string album = discName("title");
+  const std::string albumArtist = discName("performer");
   for (std::size_t i = 0; i < audioCD->tracks.size(); ++i) {
     MediaControlLink::Track t;
     t.number = static_cast<int>(i) + 1;
     t.lengthSeconds = audioCD->tracks[i]->totalSeconds;
-    // Title, artist and album stay empty until the disc gives them (CD-Text): the media
-    // control then says "Track N".
+    // The disc's own names (CD-Text, or a cue sheet's TITLE and PERFORMER); what the disc
+    // does not name stays empty and the media control says "Track N" instead.
+    const std::string track = " track " + std::to_string(t.number);
+    t.title = discName("title" + track);
+    t.artist = discName("performer" + track);
+    if (t.artist.empty()) t.artist = albumArtist;
+    t.album = album;
     list.push_back(std::move(t));
   }
   return list;

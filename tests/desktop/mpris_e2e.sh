@@ -80,9 +80,12 @@ parec -d e2e.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 
   >"$work/rec.raw" 2>"$work/parec.log" &
 pids+=($!)
 
-# --- two discs: three tones of 20, 15 and 10 seconds; two of 8 and 6 ---
-"$discgen" --out "$work/disc" --tracks 20,15,10 >/dev/null || fail "velmora-discgen failed"
-"$discgen" --out "$work/other" --tracks 8,6 >/dev/null || fail "velmora-discgen failed"
+# --- two discs: three tones of 20, 15 and 10 seconds under a cue sheet that names them; two
+# of 8 and 6 under a cdrdao sheet with CD-Text, played through libcdio's own driver ---
+"$discgen" --out "$work/disc" --tracks 20,15,10 --performer "Test Tones" >/dev/null \
+  || fail "velmora-discgen failed"
+"$discgen" --out "$work/other" --tracks 8,6 --sheet toc --title "Evening Sky" \
+  --performer "The Quiet Ones" >/dev/null || fail "velmora-discgen failed"
 
 dbus-monitor "type='signal',path='/org/mpris/MediaPlayer2'" >"$work/signals.log" 2>&1 &
 pids+=($!)
@@ -175,7 +178,9 @@ WX=$X WY=$Y
 [[ $(pc status) == Stopped ]] || fail "status before playing: $(pc status)"
 
 # --- metadata and the track list match the disc ---
-[[ $(pc metadata xesam:title) == "Track 1" ]] || fail "title: $(pc metadata xesam:title)"
+[[ $(pc metadata xesam:title) == "Tone 1" ]] || fail "title: $(pc metadata xesam:title)"
+[[ $(pc metadata xesam:album) == "disc" ]] || fail "album: $(pc metadata xesam:album)"
+[[ $(pc metadata xesam:artist) == "Test Tones" ]] || fail "artist: $(pc metadata xesam:artist)"
 [[ $(pc metadata mpris:length) == 20000000 ]] || fail "length: $(pc metadata mpris:length)"
 [[ $(pc metadata xesam:trackNumber) == 1 ]] || fail "track number"
 tracks=$(bus_get org.mpris.MediaPlayer2.TrackList Tracks)
@@ -189,7 +194,7 @@ import re, sys
 m = sys.argv[1]
 titles = re.findall(r"'xesam:title': <'([^']*)'>", m)
 lengths = re.findall(r"'mpris:length': <int64 (\d+)>", m)
-assert titles == ["Track 3", "Track 1"], titles
+assert titles == ["Tone 3", "Tone 1"], titles
 assert lengths == ["10000000", "20000000"], lengths
 PY
 
@@ -312,13 +317,16 @@ gdbus call --session -d org.mpris.MediaPlayer2.velmora -o /org/mpris/MediaPlayer
 wait_state 2 "visible=1" || fail "Raise did not bring the window back"
 
 # --- a second launch with another disc: the player switches, the track list is replaced ---
-"$velmora" --disc "$work/other/disc.cue" PLAY >"$work/third.log" 2>&1 \
+"$velmora" --device "$work/other/disc.toc" PLAY >"$work/third.log" 2>&1 \
   || fail "the launch with another disc failed: $(cat "$work/third.log")"
 wait_state 3 "media=1" "track=1 " "playing=1" || fail "the player did not play the other disc"
 grep -q "member=TrackListReplaced" "$work/signals.log" || fail "no TrackListReplaced"
 tracks=$(bus_get org.mpris.MediaPlayer2.TrackList Tracks)
 [[ $(grep -o "'/[^']*'" <<<"$tracks" | wc -l) == 2 ]] || fail "track list after the switch: $tracks"
 [[ $(pc metadata mpris:length) == 8000000 ]] || fail "metadata after the switch"
+[[ $(pc metadata xesam:album) == "Evening Sky" && $(pc metadata xesam:artist) == "The Quiet Ones" \
+  && $(pc metadata xesam:title) == "Tone 1" ]] \
+  || fail "CD-Text after the switch: $(pc metadata)"
 expect_sound "$work/other" 8,6 1 "the other disc"
 if "$velmora" --disc "$work/missing.cue" >"$work/fourth.log" 2>&1; then
   fail "a launch with a missing image reported success"
