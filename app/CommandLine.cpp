@@ -8,11 +8,13 @@ struct ValueOption {
   const char* name;
   std::string CommandLine::*field;
 };
-constexpr std::array<ValueOption, 3> kValueOptions = {{
+constexpr std::array<ValueOption, 4> kValueOptions = {{
     {"--disc", &CommandLine::disc},
     {"--device", &CommandLine::device},
     {"--sink", &CommandLine::sink},
+    {"--scale", &CommandLine::scaleText},
 }};
+constexpr std::array<const char*, 4> kScales = {"1", "2", "3", "4"};
 constexpr std::array<const char*, 4> kSinks = {"auto", "pulse", "alsa", "null"};
 
 }  // namespace
@@ -70,17 +72,25 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   for (const char* s : kSinks) sinkKnown = sinkKnown || cl.sink == s;
   if (cl.error.empty() && !sinkKnown)
     cl.error = "unknown sink \"" + cl.sink + "\" (use auto, pulse, alsa or null)";
+  if (!cl.scaleText.empty()) {
+    for (std::size_t i = 0; i < kScales.size(); ++i)
+      if (cl.scaleText == kScales[i]) cl.scale = static_cast<int>(i) + 1;
+    if (cl.error.empty() && cl.scale == 0)
+      cl.error = "--scale takes 1, 2, 3 or 4, not \"" + cl.scaleText + "\"";
+  }
   return cl;
 }
 
 const char* CommandLine::Usage() {
   return "usage: velmora [--disc IMAGE.cue | --device PATH] [--sink auto|pulse|alsa|null]\n"
-         "               [--help] [--version] [ARG ...]\n"
+         "               [--scale N] [--help] [--version] [ARG ...]\n"
          "\n"
          "  --disc IMAGE   play a disc image (a cue sheet and the files it names)\n"
          "  --device PATH  use this CD drive (default: the system's default drive)\n"
          "  --sink KIND    where the sound goes: the sound server, ALSA, or nowhere\n"
          "                 (default auto: the first of these that opens)\n"
+         "  --scale N      draw the main window N times as large, 1 to 4 (default: the\n"
+         "                 screen's scale rounded to a whole number)\n"
          "  ARG            an argument containing PLAY in any letter case (play, /Play,\n"
          "                 autoplay) starts the disc from track 1\n";
 }

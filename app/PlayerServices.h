@@ -16,6 +16,8 @@ struct PlayerServices {
   // The arguments that the main window scans for "PLAY": everything on the command line
   // after the program's name except our own options and their values.
   std::vector<std::string> arguments;
+  // --scale: the main window's face scale, 1 to 4; 0 takes it from the screen.
+  int scale = 0;
 };
 
 extern PlayerServices Services;

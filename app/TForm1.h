@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
+#include "app/FaceScale.h"
 #include "platform/vcl/KeyMap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TIcon.h"
@@ -118,6 +121,27 @@ class TForm1 : public QWidget,
   void ApplyBuiltInSkin() override;
   void ApplySkinDirectory(const QString& folder) override;
 
+  // ---- Skins from anywhere: archives, drops, a path given on the command line ----
+  // A skin archive (.wsz or .zip): load, release the widgets, lay out, repaint at once. An
+  // archive that cannot be used raises before anything changes.
+  void ApplySkinArchive(const QString& path) override;
+  // A path that is a skin folder or a skin archive, applied as the chooser applies it: a
+  // folder as ApplySkinDirectory, anything else as ApplySkinArchive (which names what is
+  // wrong with it). Raises Exception as those do.
+  void ApplySkinPath(const QString& path);
+  // The skin a drop of these URLs stands for: exactly one local folder, or one local file
+  // named .wsz or .zip; otherwise an empty string (the drop is ignored).
+  static QString SkinFromDrop(const QList<QUrl>& urls);
+
+  // ---- Face scale ----
+  // The scale the face is drawn at and the pixel arithmetic that goes with it. The face
+  // stays a 275 x 116 grid: every pointer position is mapped back to it before the handlers
+  // see it.
+  const FaceScale& Scale() const { return scale_; }
+  // Takes the scale from Services.scale when set (1..4), else from the screen's ratio, and
+  // sizes the window for it. Run at creation, at every show and when the screen changes.
+  void ApplyScale();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -128,6 +152,8 @@ class TForm1 : public QWidget,
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct MenuRow;
@@ -161,6 +187,12 @@ class TForm1 : public QWidget,
 
   QImage surface_;
   TCanvas canvas_;
+  // The face at scale k (device pixels), kept up to date with surface_ when k > 1.
+  FaceScale scale_;
+  QImage device_;
+  bool screenWatched_ = false;
+  void surfaceChanged(const TRect& r);
+  void moveByFacePixels(int dx, int dy);
   TFormStyle formStyle_ = fsNormal;
   TWindowState windowState_ = wsNormal;
   bool trayAvailable_ = true;

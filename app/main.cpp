@@ -77,5 +77,6 @@ int main(int argc, char** argv) {
   Services.aux = platform.Aux();
   Services.shell = &shell;
   Services.arguments = cl.arguments;
+  Services.scale = cl.scale;
   return Startup::Run();
 }

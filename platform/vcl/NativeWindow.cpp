@@ -4,10 +4,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPoint>
+#include <QSize>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -105,6 +108,7 @@ bool NativeWindow::IsWayland() {
 }
 
 void NativeWindow::SetSkipTaskbar(QWidget* window) {
+  if (IsWayland()) SayWaylandLimits();
   if (!window || !IsX11()) return;
   static const char* const kKept = "velmoraSkipTaskbar";
   if (!window->property(kKept).toBool()) {
@@ -118,4 +122,48 @@ bool NativeWindow::StartMove(QWidget* window) {
   if (!window) return false;
   QWindow* handle = window->windowHandle();
   return handle && handle->startSystemMove();
+}
+
+void NativeWindow::NoteStayOnTop() {
+  if (IsWayland()) SayWaylandLimits();
+}
+
+bool NativeWindow::SayWaylandLimits() {
+  static bool said = false;
+  if (said || !IsWayland()) return false;
+  said = true;
+  std::fputs(
+      "velmora: on Wayland the window cannot be kept off the taskbar or above other windows; "
+      "everything else works\n",
+      stderr);
+  return true;
+}
+
+bool NativeWindow::SetDeviceSize(QWidget* window, const QSize& size) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || !window || !window->windowHandle() || size.isEmpty()) return false;
+  const auto w = static_cast<xcb_window_t>(window->winId());
+  const uint32_t values[] = {static_cast<uint32_t>(size.width()),
+                             static_cast<uint32_t>(size.height())};
+  xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  xcb_flush(c);
+  return true;
+}
+
+bool NativeWindow::MoveByDevicePixels(QWidget* window, const QPoint& delta) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || !window || !window->windowHandle()) return false;
+  const auto w = static_cast<xcb_window_t>(window->winId());
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+  if (!g) return false;
+  xcb_translate_coordinates_reply_t* t =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, g->root, 0, 0), nullptr);
+  std::free(g);
+  if (!t) return false;
+  const int32_t values[] = {t->dst_x + delta.x(), t->dst_y + delta.y()};
+  std::free(t);
+  xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                       reinterpret_cast<const uint32_t*>(values));
+  xcb_flush(c);
+  return true;
 }
