@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -81,16 +82,27 @@ struct SkinArchive::Impl {
     folder.clear();
   }
 
-  bool open(zip_source_t* source, zip_error_t* error, QString& reason) {
+  // head: the first bytes of the archive, to tell a zip with a damaged directory from a file
+  // that is no zip at all.
+  bool open(zip_source_t* source, const QByteArray& head, zip_error_t* error, QString& reason) {
     close();
     if (!source) {
       reason = zipReason(error);
       return false;
     }
+    // libzip takes an empty file for an empty archive; as a skin it is no zip.
+    if (head.isEmpty()) {
+      zip_source_free(source);
+      reason = QString::fromLatin1(kZipErrors[0].text);
+      return false;
+    }
     zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, error);
     if (!zip) {
       zip_source_free(source);
-      reason = zipReason(error);
+      const bool looksLikeZip = head.startsWith(QByteArray("PK\x03\x04", 4));
+      reason = looksLikeZip && zip_error_code_zip(error) == ZIP_ER_NOZIP
+                   ? QStringLiteral("its central directory is damaged")
+                   : zipReason(error);
       return false;
     }
     return list(reason);
@@ -147,8 +159,15 @@ bool SkinArchive::Open(const QString& path, QString& reason) {
   zip_error_t error;
   zip_error_init(&error);
   const QByteArray name = QFileInfo(path).absoluteFilePath().toLocal8Bit();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    d_->close();
+    reason = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    return false;
+  }
+  const QByteArray head = file.read(4);
   zip_source_t* source = zip_source_file_create(name.constData(), 0, -1, &error);
-  const bool ok = d_->open(source, &error, reason);
+  const bool ok = d_->open(source, head, &error, reason);
   zip_error_fini(&error);
   return ok;
 }
@@ -161,7 +180,7 @@ bool SkinArchive::OpenBytes(const QByteArray& bytes, QString& reason) {
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(
       d_->buffer.constData(), static_cast<zip_uint64_t>(d_->buffer.size()), 0, &error);
-  const bool ok = d_->open(source, &error, reason);
+  const bool ok = d_->open(source, d_->buffer.left(4), &error, reason);
   zip_error_fini(&error);
   return ok;
 }
