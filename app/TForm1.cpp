@@ -706,6 +706,7 @@ void TForm1::showEvent(QShowEvent* event) {
   }
   ApplyScale();
   if (!scale_.Exact()) NativeWindow::SetDeviceSize(this, scale_.DeviceSize());
+  NativeWindow::SayWaylandLimits();
   HandlerGuard([&] {
     if (trayAvailable_) NativeWindow::SetSkipTaskbar(this);
     FormPaint();

@@ -1,5 +1,6 @@
 #include "archive/SkinArchive.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -145,6 +146,71 @@ struct SkinArchive::Impl {
   }
 };
 
+// One file to read, with what the central directory says of it.
+struct SkinArchive::Plan {
+  const Impl::Entry* entry;
+  qint64 size;
+  qint64 compressed;
+  zip_int32_t method;
+  zip_uint32_t crc;
+  bool crcKnown;
+};
+
+// Deflated entries are inflated in one call into a buffer of their declared size (libdeflate
+// does that several times faster than a stream), then checked against their checksum; other
+// methods go through libzip's stream.
+QString SkinArchive::inflateWhole(const Plan& p, QByteArray& bytes) {
+  // Deflate never grows data by more than a few bytes per 16 KiB block.
+  if (p.compressed > p.size + p.size / 1000 + 1024) return QStringLiteral("it is damaged");
+  zip_file_t* f = zip_fopen_index(d_->zip, p.entry->index, ZIP_FL_COMPRESSED);
+  if (!f) return zipReason(zip_get_error(d_->zip));
+  QByteArray packed(p.compressed, Qt::Uninitialized);
+  const zip_int64_t got = zip_fread(f, packed.data(), static_cast<zip_uint64_t>(p.compressed));
+  zip_fclose(f);
+  if (got != p.compressed) return QStringLiteral("it is cut short");
+  bytes = QByteArray(p.size, Qt::Uninitialized);
+  static thread_local libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (!inflater) return QStringLiteral("there is not enough memory to read it");
+  std::size_t produced = 0;
+  const libdeflate_result r = libdeflate_deflate_decompress(
+      inflater, packed.constData(), static_cast<std::size_t>(packed.size()), bytes.data(),
+      static_cast<std::size_t>(bytes.size()), &produced);
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
+    return QStringLiteral("it is longer than its declared size");
+  if (r != LIBDEFLATE_SUCCESS) return QStringLiteral("its compressed data is damaged");
+  if (static_cast<qint64>(produced) != p.size)
+    return QStringLiteral("it is shorter than its declared size");
+  if (p.crcKnown &&
+      libdeflate_crc32(0, bytes.constData(), static_cast<std::size_t>(bytes.size())) != p.crc)
+    return QStringLiteral("its checksum does not match");
+  return QString();
+}
+
+QString SkinArchive::readStream(const Plan& p, QByteArray& bytes) {
+  zip_file_t* f = zip_fopen_index(d_->zip, p.entry->index, 0);
+  if (!f) return zipReason(zip_get_error(d_->zip));
+  bytes = QByteArray(p.size, Qt::Uninitialized);
+  qint64 got = 0;
+  while (got < p.size) {
+    const zip_int64_t n = zip_fread(f, bytes.data() + got, static_cast<zip_uint64_t>(p.size - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  // One byte more must not come: an entry is never allowed past its declared size.
+  char probe = 0;
+  const zip_int64_t extra = got == p.size ? zip_fread(f, &probe, 1) : 0;
+  QString failure;
+  zip_error_t* error = zip_file_get_error(f);
+  if (got < p.size || extra < 0)
+    failure = zip_error_code_zip(error) == ZIP_ER_OK
+                  ? QStringLiteral("it is shorter than its declared size")
+                  : zipReason(error);
+  else if (extra > 0)
+    failure = QStringLiteral("it is longer than its declared size");
+  zip_fclose(f);
+  return failure;
+}
+
 SkinArchive::SkinArchive() : d_(std::make_unique<Impl>()) {}
 SkinArchive::~SkinArchive() = default;
 
@@ -214,10 +280,6 @@ bool SkinArchive::Read(const QStringList& files, QList<QByteArray>& out, QString
     reason = QStringLiteral("the archive is not open");
     return false;
   }
-  struct Plan {
-    const Impl::Entry* entry;
-    qint64 size;
-  };
   std::vector<Plan> plan;
   qint64 total = 0;
   for (const QString& file : files) {
@@ -261,40 +323,18 @@ bool SkinArchive::Read(const QStringList& files, QList<QByteArray>& out, QString
                    .arg(mib(kMaxTotalBytes));
       return false;
     }
-    plan.push_back({e, static_cast<qint64>(st.size)});
+    const bool crcKnown = (st.valid & ZIP_STAT_CRC) != 0;
+    plan.push_back({e, static_cast<qint64>(st.size), static_cast<qint64>(st.comp_size),
+                    (st.valid & ZIP_STAT_COMP_METHOD) ? zip_int32_t{st.comp_method} : -1,
+                    crcKnown ? st.crc : 0u, crcKnown});
   }
 
   QList<QByteArray> read;
   for (const Plan& p : plan) {
-    const QString shown = d_->folder + p.entry->name;
-    zip_file_t* f = zip_fopen_index(d_->zip, p.entry->index, 0);
-    if (!f) {
-      reason =
-          QStringLiteral("%1 cannot be read: %2").arg(shown, zipReason(zip_get_error(d_->zip)));
-      return false;
-    }
-    QByteArray bytes(p.size, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < p.size) {
-      const zip_int64_t n =
-          zip_fread(f, bytes.data() + got, static_cast<zip_uint64_t>(p.size - got));
-      if (n <= 0) break;
-      got += n;
-    }
-    // One byte more must not come: an entry is never allowed past its declared size.
-    char probe = 0;
-    const zip_int64_t extra = got == p.size ? zip_fread(f, &probe, 1) : 0;
-    QString failure;
-    zip_error_t* error = zip_file_get_error(f);
-    if (got < p.size || extra < 0)
-      failure = zip_error_code_zip(error) == ZIP_ER_OK
-                    ? QStringLiteral("it is shorter than its declared size")
-                    : zipReason(error);
-    else if (extra > 0)
-      failure = QStringLiteral("it is longer than its declared size");
-    zip_fclose(f);
+    QByteArray bytes;
+    QString failure = p.method == ZIP_CM_DEFLATE ? inflateWhole(p, bytes) : readStream(p, bytes);
     if (!failure.isEmpty()) {
-      reason = QStringLiteral("%1 cannot be read: %2").arg(shown, failure);
+      reason = QStringLiteral("%1 cannot be read: %2").arg(d_->folder + p.entry->name, failure);
       return false;
     }
     read << bytes;

@@ -49,5 +49,8 @@ class SkinArchive {
 
  private:
   struct Impl;
+  struct Plan;
+  QString inflateWhole(const Plan& p, QByteArray& bytes);
+  QString readStream(const Plan& p, QByteArray& bytes);
   std::unique_ptr<Impl> d_;
 };
