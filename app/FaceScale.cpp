@@ -48,7 +48,10 @@ QPoint FaceScale::ToDevice(QPointF logical) const {
 }
 
 QPoint FaceScale::ToFace(QPointF logical) const {
-  const QPoint d = ToDevice(logical);
+  return DeviceToFace(ToDevice(logical));
+}
+
+QPoint FaceScale::DeviceToFace(QPoint d) const {
   return QPoint(floorDiv(d.x(), k_), floorDiv(d.y(), k_));
 }
 

@@ -33,6 +33,7 @@ class FaceScale {
   // negative (floor, not truncation), so drags that leave the window keep their sense.
   QPoint ToDevice(QPointF logical) const;
   QPoint ToFace(QPointF logical) const;
+  QPoint DeviceToFace(QPoint device) const;
   // The logical rectangle that covers a rectangle of the face (what to repaint).
   QRect LogicalRect(const QRect& faceRect) const;
   // The target rectangle, in logical pixels, that maps the device-size image 1:1 onto the

@@ -707,6 +707,7 @@ void TForm1::showEvent(QShowEvent* event) {
   ApplyScale();
   if (!scale_.Exact()) NativeWindow::SetDeviceSize(this, scale_.DeviceSize());
   NativeWindow::SayWaylandLimits();
+  NativeWindow::TrackPointer();
   HandlerGuard([&] {
     if (trayAvailable_) NativeWindow::SetSkipTaskbar(this);
     FormPaint();
@@ -731,7 +732,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = scale_.ToFace(event->position());
+  const QPoint p = facePoint(event);
   const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                               : event->button() == Qt::MiddleButton ? mbMiddle
                                                                     : mbLeft;
@@ -745,13 +746,13 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = scale_.ToFace(event->position());
+  const QPoint p = facePoint(event);
   const TShiftState shift = KeyMap::Shift(event->modifiers(), event->buttons());
   HandlerGuard([&] { FormMouseMove(this, shift, p.x(), p.y()); });
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint p = scale_.ToFace(event->position());
+  const QPoint p = facePoint(event);
   const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                               : event->button() == Qt::MiddleButton ? mbMiddle
                                                                     : mbLeft;
@@ -865,6 +866,15 @@ void TForm1::ApplyScale() {
   update();
 }
 
+QPoint TForm1::facePoint(const QMouseEvent* event) {
+  // Qt hands positions over in whole logical pixels; at any ratio but 1 the device pixel
+  // under the pointer comes from the window system where it can tell.
+  QPoint device;
+  if (scale_.Ratio() != 1 && NativeWindow::PointerInDevicePixels(this, device))
+    return scale_.DeviceToFace(device);
+  return scale_.ToFace(event->position());
+}
+
 void TForm1::surfaceChanged(const TRect& r) {
   const QRect face(r.left, r.top, r.right - r.left, r.bottom - r.top);
   if (scale_.K() == 1 && scale_.Ratio() == 1) {
@@ -882,6 +892,10 @@ void TForm1::moveByFacePixels(int dx, int dy) {
   const QPoint device(dx * scale_.K(), dy * scale_.K());
   const qreal lx = device.x() / scale_.Ratio(), ly = device.y() / scale_.Ratio();
   const bool whole = lx == std::floor(lx) && ly == std::floor(ly);
-  if (!whole && NativeWindow::MoveByDevicePixels(this, device)) return;
+  // A window sized natively must be moved natively too (Qt's move would size it again), and
+  // so must one whose pointer positions come from the window system (see facePoint).
+  if ((!whole || !scale_.Exact() || scale_.Ratio() != 1) &&
+      NativeWindow::MoveByDevicePixels(this, device))
+    return;
   move(x() + qRound(lx), y() + qRound(ly));
 }

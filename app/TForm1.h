@@ -192,6 +192,7 @@ class TForm1 : public QWidget,
   QImage device_;
   bool screenWatched_ = false;
   void surfaceChanged(const TRect& r);
+  QPoint facePoint(const QMouseEvent* event);
   void moveByFacePixels(int dx, int dy);
   TFormStyle formStyle_ = fsNormal;
   TWindowState windowState_ = wsNormal;

@@ -24,6 +24,13 @@ class NativeWindow {
   // Sizes the window in device pixels, whatever the screen's scale factor makes of Qt's
   // logical sizes (X11 only; false elsewhere, and when the window has no native window yet).
   static bool SetDeviceSize(QWidget* window, const QSize& size);
+  // The pointer position, in device pixels of the window, of the pointer event the program
+  // is handling now (Qt rounds positions to whole logical pixels, which at fractional scale
+  // factors are not whole device pixels). X11 only: false elsewhere, and for an event that
+  // did not come from the X server for this window.
+  // TrackPointer starts the watch (X11; call before the first pointer event counts).
+  static bool PointerInDevicePixels(QWidget* window, QPoint& position);
+  static void TrackPointer();
   // Moves the window by a distance in device pixels (X11 only; false elsewhere).
   static bool MoveByDevicePixels(QWidget* window, const QPoint& delta);
   // Hands a pointer drag of the window to the window system (needed on Wayland, where a
