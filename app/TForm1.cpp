@@ -703,6 +703,7 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!screenWatched_ && windowHandle()) {
     screenWatched_ = true;
     connect(windowHandle(), &QWindow::screenChanged, this, [this] { ApplyScale(); });
+    windowHandle()->installEventFilter(this);
   }
   ApplyScale();
   if (!scale_.Exact()) NativeWindow::SetDeviceSize(this, scale_.DeviceSize());
@@ -867,12 +868,34 @@ void TForm1::ApplyScale() {
 }
 
 QPoint TForm1::facePoint(const QMouseEvent* event) {
-  // Qt hands positions over in whole logical pixels; at any ratio but 1 the device pixel
-  // under the pointer comes from the window system where it can tell.
+  // Qt hands widgets positions rounded to whole logical pixels, which at any ratio but 1 are
+  // not whole device pixels. On X11 the device pixel comes from the X server (made relative
+  // to the window with its own moves in mind, see moveByFacePixels); elsewhere from the
+  // window's own event, which Qt still gives unrounded.
   QPoint device;
-  if (scale_.Ratio() != 1 && NativeWindow::PointerInDevicePixels(this, device))
-    return scale_.DeviceToFace(device);
-  return scale_.ToFace(event->position());
+  const bool precise =
+      windowPointerValid_ && (windowPointer_ - event->position()).manhattanLength() < 2.0;
+  windowPointerValid_ = false;
+  if (scale_.Ratio() == 1) return scale_.ToFace(event->position());
+  if (NativeWindow::PointerInDevicePixels(this, device)) return scale_.DeviceToFace(device);
+  return scale_.ToFace(precise ? windowPointer_ : event->position());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      if (watched == windowHandle()) {
+        windowPointer_ = static_cast<QMouseEvent*>(event)->position();
+        windowPointerValid_ = true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::surfaceChanged(const TRect& r) {

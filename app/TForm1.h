@@ -154,6 +154,8 @@ class TForm1 : public QWidget,
   void keyReleaseEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Watches the native window's pointer events for their unrounded positions.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct MenuRow;
@@ -193,6 +195,8 @@ class TForm1 : public QWidget,
   bool screenWatched_ = false;
   void surfaceChanged(const TRect& r);
   QPoint facePoint(const QMouseEvent* event);
+  QPointF windowPointer_;
+  bool windowPointerValid_ = false;
   void moveByFacePixels(int dx, int dy);
   TFormStyle formStyle_ = fsNormal;
   TWindowState windowState_ = wsNormal;
