@@ -58,7 +58,7 @@ start() {
   vpid=$!
   win=$(xdotool search --sync --onlyvisible --name '^Velmora$' | head -1)
   [[ -n "$win" ]] || fail "no player window ($envs $*)"
-  sleep 0.6
+  sleep 1.4  # past the first poll, which puts the knob's dot at the volume
   geometry
 }
 geometry() {
