@@ -7,7 +7,11 @@
 # (x, y). At 1x also: the chooser lists folders and archives together by name, and applying
 # an archive shows its skin.
 #
-#   scale_e2e.sh VELMORA SHARED_DIR [OUTDIR]
+#   scale_e2e.sh VELMORA SHARED_DIR [OUTDIR [DRAG_SOURCE]]
+#
+# With DRAG_SOURCE (velmora_drag_source), also at 1x: an archive dragged from another program
+# and dropped on the window is applied; a text file dropped there is refused and changes
+# nothing.
 #
 # Exits 77 (skipped) when a tool is missing. Leaves its screenshots in OUTDIR.
 set -uo pipefail
@@ -15,6 +19,7 @@ set -uo pipefail
 velmora=$1
 shared=$2
 out=${3:-}
+drag_source=${4:-}
 
 for tool in xvfb-run Xvfb xdotool import convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -136,6 +141,54 @@ if [[ -d "$skins/skins/alien" && -f "$skins/wsz/Azenis.zip" ]]; then
     [[ "$diff" == 0 ]] || fail "row $row does not show $folder ($diff pixels differ)"
     echo "chooser row $row shows $folder"
   done
+fi
+
+# Real drops (XDND) from another program: press on its window, carry the file over the
+# player's face, release there.
+check_play_button() {  # screenshot, folder of the skin expected
+  local file
+  file=$(find -L "$2" -maxdepth 1 -type f -iname cbuttons.bmp | head -1)
+  convert "$file" -alpha off -crop "22x18+23+0" +repage "$work/want.png"
+  convert "$1" -crop "22x18+39+88" +repage "$work/got.png"
+  [[ "$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1)" == 0 ]]
+}
+drop() {  # file; prints the drag source's answer
+  "$drag_source" "$1" >"$work/drag.out" 2>"$work/drag.log" &
+  local spid=$! sid=""
+  sid=$(xdotool search --sync --onlyvisible --name '^velmora-drag-source$' | head -1)
+  sleep 0.3
+  xdotool mousemove --window "$sid" 60 40 mousedown 1
+  sleep 0.2
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  for f in 0.2 0.4 0.6 0.8 1.0; do
+    xdotool mousemove "$(awk -v a=60 -v b=$((X + 100)) -v f=$f 'BEGIN{printf "%d", a + (b - a) * f}')" \
+      "$(awk -v a=40 -v b=$((Y + 60)) -v f=$f 'BEGIN{printf "%d", a + (b - a) * f}')"
+    sleep 0.1
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  for _ in $(seq 80); do kill -0 "$spid" 2>/dev/null || break; sleep 0.05; done
+  kill "$spid" 2>/dev/null
+  wait "$spid" 2>/dev/null
+  cat "$work/drag.out"
+}
+if [[ -n "$drag_source" && -x "$drag_source" && -f "$skins/wsz/Digitanium.zip" ]]; then
+  cp "$skins/wsz/Digitanium.zip" "$work/Dropped Skin.wsz"
+  echo "not a skin" >"$work/notes.txt"
+  import -window "$win" "$work/before-drop.png"
+  answer=$(drop "$work/notes.txt")
+  [[ "$answer" == ignored ]] || fail "a dropped text file was taken ($answer)"
+  import -window "$win" "$work/after-text-drop.png"
+  [[ "$(compare -metric AE "$work/before-drop.png" "$work/after-text-drop.png" null: 2>&1)" == 0 ]] ||
+    fail "a dropped text file changed the window"
+  answer=$(drop "$work/Dropped Skin.wsz")
+  [[ "$answer" == copy ]] || fail "the dropped archive was refused ($answer)"
+  sleep 0.3
+  import -window "$win" "$out/dropped.png"
+  check_play_button "$out/dropped.png" "$skins/skins/digitanium" ||
+    fail "the dropped archive's skin is not shown"
+  alive || fail "the player is gone after the drop"
+  echo "drops: a text file is refused, a dropped archive is applied"
 fi
 stop
 
