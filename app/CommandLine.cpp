@@ -10,13 +10,15 @@ struct ValueOption {
   const char* name;
   std::string CommandLine::*field;
 };
-constexpr std::array<ValueOption, 5> kValueOptions = {{
+constexpr std::array<ValueOption, 6> kValueOptions = {{
     {"--disc", &CommandLine::disc},
     {"--device", &CommandLine::device},
     {"--sink", &CommandLine::sink},
     {"--skin", &CommandLine::skin},
     {"--speed", &CommandLine::speed},
+    {"--scale", &CommandLine::scaleText},
 }};
+constexpr std::array<const char*, 4> kScales = {"1", "2", "3", "4"};
 constexpr std::array<const char*, 4> kSinks = {"auto", "pulse", "alsa", "null"};
 
 // The drive a desktop names on a disc insert: a device path, or a cdda:// location
@@ -101,6 +103,12 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                            cl.speed.find_first_not_of('0') != std::string::npos;
   if (cl.error.empty() && !cl.speed.empty() && cl.speed != "max" && !speedNumber)
     cl.error = "bad speed \"" + cl.speed + "\" (use 1 to 99, or max)";
+  if (!cl.scaleText.empty()) {
+    for (std::size_t i = 0; i < kScales.size(); ++i)
+      if (cl.scaleText == kScales[i]) cl.scale = static_cast<int>(i) + 1;
+    if (cl.error.empty() && cl.scale == 0)
+      cl.error = "--scale takes 1, 2, 3 or 4, not \"" + cl.scaleText + "\"";
+  }
   return cl;
 }
 
@@ -114,19 +122,22 @@ bool CommandLine::AsksToPlay() const {
 
 const char* CommandLine::Usage() {
   return "usage: velmora [--disc IMAGE.cue | --device PATH] [--sink auto|pulse|alsa|null]\n"
-         "               [--skin FOLDER] [--speed N|max] [--new-instance] [--help] [--version]\n"
-         "               [ARG ...]\n"
+         "               [--skin PATH] [--speed N|max] [--scale N] [--new-instance] [--help]\n"
+         "               [--version] [ARG ...]\n"
          "\n"
          "  --disc IMAGE   play a disc image (a cue sheet and the files it names)\n"
          "  --device PATH  use this CD drive (default: the system's default drive), or a\n"
          "                 disc image libcdio reads itself (.toc, .nrg, .cue)\n"
          "  --sink KIND    where the sound goes: the sound server, ALSA, or nowhere\n"
          "                 (default auto: the first of these that opens)\n"
-         "  --skin FOLDER  start with this skin instead of the built-in one\n"
+         "  --skin PATH    start with this skin (a folder, .wsz or .zip) instead of the\n"
+         "                 built-in one\n"
          "  --speed N|max  the drive's read speed while playing (default 4, quiet);\n"
          "                 max leaves the drive's speed alone\n"
          "  --new-instance start a player of its own even when one is running (otherwise\n"
          "                 the running player takes the disc and the PLAY argument)\n"
+         "  --scale N      draw the main window N times as large, 1 to 4 (default: the\n"
+         "                 screen's scale rounded to a whole number)\n"
          "  ARG            an argument containing PLAY in any letter case (play, /Play,\n"
          "                 autoplay) starts the disc from track 1; a device path or a\n"
          "                 cdda:// location (what desktops pass on a disc insert) is --device\n";

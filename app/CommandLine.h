@@ -4,7 +4,7 @@
 #include <vector>
 
 // velmora [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--skin PATH]
-//         [--speed N|max] [--new-instance] [--help] [--version] [ARG ...]
+//         [--speed N|max] [--scale N] [--new-instance] [--help] [--version] [ARG ...]
 // Our options and their values are taken out; every other argument is kept, in order, for the
 // main window's "PLAY" scan. "--" ends the options. What a desktop passes on a disc insert, a
 // device path (/dev/sr0) or a cdda:// location, stands for --device.
@@ -15,10 +15,12 @@ struct CommandLine {
   std::string skin;          // a skin to start with instead of the built-in one
   std::string speed;         // --speed as given; empty: the drive's default
   bool newInstance = false;  // run beside a running player instead of handing over to it
+  int scale = 0;             // --scale N: the main window's face scale, 1 to 4 (0: from the screen)
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;
-  std::string error;  // set when the line cannot be used; say it and exit 2
+  std::string scaleText;  // the value given to --scale, as written
+  std::string error;      // set when the line cannot be used; say it and exit 2
 
   static CommandLine Parse(int argc, const char* const* argv);
   // Whether an argument contains PLAY in any letter case.

@@ -21,6 +21,8 @@ struct PlayerServices {
   // PlatformStack::SwitchDrive); empty where the player cannot switch.
   std::function<bool(const std::string& disc, const std::string& device, std::string& error)>
       switchDrive;
+  // --scale: the main window's face scale, 1 to 4; 0 takes it from the screen.
+  int scale = 0;
 };
 
 extern PlayerServices Services;

@@ -1,13 +1,19 @@
 #include "app/TForm1.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +29,7 @@
 #include "platform/vcl/TApplication.h"
 #include "skin/SkinLayout.h"
 #include "tray/TTaskbarIcon.h"
+#include "windows/SkinFolders.h"
 #include "windows/TForm2.h"
 #include "windows/THelpAbout.h"
 #include "windows/TPlayListForm.h"
@@ -167,18 +174,18 @@ TForm1::TForm1()
   // Form data: borderless, 275 x 116 client, black, caption "Velmora", centred, no menu or
   // keyboard shortcuts of Qt's own.
   setWindowTitle(QStringLiteral("Velmora"));
-  setFixedSize(kClientWidth, kClientHeight);
+  ApplyScale();
+  setAcceptDrops(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setContextMenuPolicy(Qt::NoContextMenu);  // the menu opens on the right release, below
   setFocusPolicy(Qt::StrongFocus);
   surface_.fill(Qt::black);
-  canvas_.OnChanged = [this](const TRect& r) {
-    update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-  };
+  canvas_.OnChanged = [this](const TRect& r) { surfaceChanged(r); };
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    const QSize size = scale_.LogicalSize();
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
   }
 
   buildMenu();
@@ -498,6 +505,7 @@ void TForm1::SetFormStyle(TFormStyle style) {
     w->setFlag(Qt::WindowStaysOnTopHint, onTop);
   else
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (onTop) NativeWindow::NoteStayOnTop();
 }
 
 void TForm1::SetWindowState(TWindowState state) {
@@ -623,7 +631,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState Shift, int X, int Y) {
       dragging = false;
       return;
     }
-    move(x() + X - dragOriginX, y() + Y - dragOriginY);
+    moveByFacePixels(X - dragOriginX, Y - dragOriginY);
     return;
   }
   const int hit = cascade(X, Y);
@@ -682,12 +690,27 @@ void TForm1::playListReleased() {
 
 void TForm1::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.drawImage(event->rect(), surface_, event->rect());
+  if (scale_.K() == 1 && scale_.Ratio() == 1) {
+    p.drawImage(event->rect(), surface_, event->rect());
+  } else {
+    // The device-size image lands 1:1 on device pixels: no smoothing, no fractional blend.
+    if (!scale_.Exact()) p.fillRect(rect(), Qt::black);
+    p.drawImage(scale_.LogicalTarget(), scale_.K() == 1 ? surface_ : device_);
+  }
   StateDump::MarkFirstPaint();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!screenWatched_ && windowHandle()) {
+    screenWatched_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { ApplyScale(); });
+    windowHandle()->installEventFilter(this);
+  }
+  ApplyScale();
+  if (!scale_.Exact()) NativeWindow::SetDeviceSize(this, scale_.DeviceSize());
+  NativeWindow::SayWaylandLimits();
+  NativeWindow::TrackPointer();
   HandlerGuard([&] {
     if (trayAvailable_) NativeWindow::SetSkipTaskbar(this);
     FormPaint();
@@ -712,7 +735,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+  const QPoint p = facePoint(event);
   const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                               : event->button() == Qt::MiddleButton ? mbMiddle
                                                                     : mbLeft;
@@ -726,13 +749,13 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+  const QPoint p = facePoint(event);
   const TShiftState shift = KeyMap::Shift(event->modifiers(), event->buttons());
   HandlerGuard([&] { FormMouseMove(this, shift, p.x(), p.y()); });
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+  const QPoint p = facePoint(event);
   const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                               : event->button() == Qt::MiddleButton ? mbMiddle
                                                                     : mbLeft;
@@ -902,4 +925,131 @@ bool TForm1::SwitchDisc(const std::string& disc, const std::string& device, std:
 void TForm1::PlayFromStart() {
   // Playing, the window shows the playing symbol (as PlayCD does), not a blank one.
   if (audioCD->PlayFrom(1)) showStatus(kPlaying);
+}
+
+// ---- Skins from anywhere: archives, drops, a path given on the command line -------------
+
+void TForm1::ApplySkinArchive(const QString& path) {
+  LoadSkinArchive(path);  // an archive it cannot use raises here, before any slot changes
+  SkinLayout::ReleaseSkinWidgets(*this);
+  SkinLayout::LayoutSkinDirectory(*this, *this, Canvas(), [this] { SyncToggles(); });
+  RepaintNow();
+}
+
+void TForm1::ApplySkinPath(const QString& path) {
+  if (QFileInfo(path).isDir()) {
+    QString folder = path;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    ApplySkinDirectory(folder);
+  } else {
+    ApplySkinArchive(path);
+  }
+}
+
+QString TForm1::SkinFromDrop(const QList<QUrl>& urls) {
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return QString();
+  const QString path = QDir::cleanPath(urls.front().toLocalFile());
+  const QFileInfo info(path);
+  if (info.isDir()) return path;
+  if (info.isFile() && SkinFolders::IsArchiveName(info.fileName())) return path;
+  return QString();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && !SkinFromDrop(event->mimeData()->urls()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString skin =
+      event->mimeData()->hasUrls() ? SkinFromDrop(event->mimeData()->urls()) : QString();
+  if (skin.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  HandlerGuard([&] { ApplySkinPath(skin); });
+}
+
+// ---- Face scale --------------------------------------------------------------------------
+
+void TForm1::ApplyScale() {
+  const qreal ratio = devicePixelRatioF();
+  const int k = Services.scale >= 1 && Services.scale <= FaceScale::kMaxScale
+                    ? Services.scale
+                    : FaceScale::ForRatio(ratio);
+  const bool set = !scale_.Face().isEmpty();
+  if (set && scale_.K() == k && scale_.Ratio() == ratio) return;
+  scale_ = FaceScale(QSize(kClientWidth, kClientHeight), k, ratio);
+  device_ = k > 1 ? QImage(scale_.DeviceSize(), QImage::Format_RGB32) : QImage();
+  if (k > 1) scale_.Enlarge(surface_, surface_.rect(), device_);
+  if (scale_.Exact()) {
+    setFixedSize(scale_.LogicalSize());
+  } else {
+    // Qt's logical sizes cannot say this device size: the window is sized natively (on X11)
+    // and must not carry size hints that forbid it.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(scale_.LogicalSize());
+    NativeWindow::SetDeviceSize(this, scale_.DeviceSize());
+  }
+  update();
+}
+
+QPoint TForm1::facePoint(const QMouseEvent* event) {
+  // Qt hands widgets positions rounded to whole logical pixels, which at any ratio but 1 are
+  // not whole device pixels. On X11 the device pixel comes from the X server (made relative
+  // to the window with its own moves in mind, see moveByFacePixels); elsewhere from the
+  // window's own event, which Qt still gives unrounded.
+  QPoint device;
+  const bool precise =
+      windowPointerValid_ && (windowPointer_ - event->position()).manhattanLength() < 2.0;
+  windowPointerValid_ = false;
+  if (scale_.Ratio() == 1) return scale_.ToFace(event->position());
+  if (NativeWindow::PointerInDevicePixels(this, device)) return scale_.DeviceToFace(device);
+  return scale_.ToFace(precise ? windowPointer_ : event->position());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      if (watched == windowHandle()) {
+        windowPointer_ = static_cast<QMouseEvent*>(event)->position();
+        windowPointerValid_ = true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::surfaceChanged(const TRect& r) {
+  const QRect face(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (scale_.K() == 1 && scale_.Ratio() == 1) {
+    update(face);
+    return;
+  }
+  if (scale_.K() > 1) scale_.Enlarge(surface_, face, device_);
+  update(scale_.LogicalRect(face));
+}
+
+void TForm1::moveByFacePixels(int dx, int dy) {
+  // One face pixel is k device pixels. Where that is a whole number of logical pixels Qt
+  // moves the window; otherwise X11 moves it in device pixels, and elsewhere the nearest
+  // logical step is taken.
+  const QPoint device(dx * scale_.K(), dy * scale_.K());
+  const qreal lx = device.x() / scale_.Ratio(), ly = device.y() / scale_.Ratio();
+  const bool whole = lx == std::floor(lx) && ly == std::floor(ly);
+  // A window sized natively must be moved natively too (Qt's move would size it again), and
+  // so must one whose pointer positions come from the window system (see facePoint).
+  if ((!whole || !scale_.Exact() || scale_.Ratio() != 1) &&
+      NativeWindow::MoveByDevicePixels(this, device))
+    return;
+  move(x() + qRound(lx), y() + qRound(ly));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/FaceScale.h"
 #include "desktop/MediaControlLink.h"
 #include "platform/vcl/KeyMap.h"
 #include "platform/vcl/TCanvas.h"
@@ -138,6 +141,26 @@ class TForm1 : public QWidget,
   bool SwitchDisc(const std::string& disc, const std::string& device, std::string& error);
   // As a PLAY argument does: the disc from track 1.
   void PlayFromStart();
+  // ---- Skins from anywhere: archives, drops, a path given on the command line ----
+  // A skin archive (.wsz or .zip): load, release the widgets, lay out, repaint at once. An
+  // archive that cannot be used raises before anything changes.
+  void ApplySkinArchive(const QString& path) override;
+  // A path that is a skin folder or a skin archive, applied as the chooser applies it: a
+  // folder as ApplySkinDirectory, anything else as ApplySkinArchive (which names what is
+  // wrong with it). Raises Exception as those do.
+  void ApplySkinPath(const QString& path);
+  // The skin a drop of these URLs stands for: exactly one local folder, or one local file
+  // named .wsz or .zip; otherwise an empty string (the drop is ignored).
+  static QString SkinFromDrop(const QList<QUrl>& urls);
+
+  // ---- Face scale ----
+  // The scale the face is drawn at and the pixel arithmetic that goes with it. The face
+  // stays a 275 x 116 grid: every pointer position is mapped back to it before the handlers
+  // see it.
+  const FaceScale& Scale() const { return scale_; }
+  // Takes the scale from Services.scale when set (1..4), else from the screen's ratio, and
+  // sizes the window for it. Run at creation, at every show and when the screen changes.
+  void ApplyScale();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -149,6 +172,10 @@ class TForm1 : public QWidget,
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Watches the native window's pointer events for their unrounded positions.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct MenuRow;
@@ -182,6 +209,15 @@ class TForm1 : public QWidget,
 
   QImage surface_;
   TCanvas canvas_;
+  // The face at scale k (device pixels), kept up to date with surface_ when k > 1.
+  FaceScale scale_;
+  QImage device_;
+  bool screenWatched_ = false;
+  void surfaceChanged(const TRect& r);
+  QPoint facePoint(const QMouseEvent* event);
+  QPointF windowPointer_;
+  bool windowPointerValid_ = false;
+  void moveByFacePixels(int dx, int dy);
   TFormStyle formStyle_ = fsNormal;
   TWindowState windowState_ = wsNormal;
   bool trayAvailable_ = true;

@@ -60,14 +60,16 @@ LaunchRequest launchRequest(const CommandLine& cl) {
 
 // The skin the command line names, in the place of the built-in one.
 void applyStartSkin(const std::string& path) {
-  const QString folder = QString::fromLocal8Bit(path.c_str());
-  if (!QFileInfo(folder).isDir()) {
-    std::fprintf(stderr, "velmora: %s is no skin folder; starting with the built-in skin\n",
+  const QFileInfo skin(QString::fromLocal8Bit(path.c_str()));
+  if (!skin.exists()) {
+    std::fprintf(stderr, "velmora: %s does not exist; starting with the built-in skin\n",
                  path.c_str());
     return;
   }
+  // A folder or an archive, as the chooser applies it; one that cannot be used leaves the
+  // built-in skin in place.
   try {
-    Form1->ApplySkinDirectory(QDir(folder).absolutePath() + '/');
+    Form1->ApplySkinPath(skin.absoluteFilePath());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: cannot use the skin %s: %s\n", path.c_str(), e.what());
   }
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
                                      std::string& why) {
     return platform.SwitchDrive(disc, device, why);
   };
+  Services.scale = cl.scale;
   return Startup::Run([&] {
     if (!cl.skin.empty()) applyStartSkin(cl.skin);
     std::unique_ptr<MprisService> mpris;

@@ -8,7 +8,7 @@ seconds=${1:-20}
 build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF >/dev/null
-targets=(mci_fuzz bmp_reader_fuzz velmora_cue_fuzz)
+targets=(mci_fuzz bmp_reader_fuzz velmora_cue_fuzz skin_archive_fuzz)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -16,9 +16,17 @@ status=0
 for t in "${targets[@]}"; do
   exe=$(find "$build" -type f -name "$t" -perm -u+x | head -n 1)
   mkdir -p "$corpus/$t"
+  len=4096
+  # The archive reader starts from the real archives (the seed files are only read).
+  seeds=()
+  if [[ "$t" == skin_archive_fuzz ]]; then
+    len=262144
+    wsz=${VELMORA_SHARED_DIR:-$root/../shared}/realskins/wsz
+    [[ -d "$wsz" ]] && seeds=("$wsz")
+  fi
   echo "fuzzing $t for ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=0 \
-      "$corpus/$t" >"$corpus/$t.log" 2>&1; then
+  if ! "$exe" -max_total_time="$seconds" -max_len="$len" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=0 "$corpus/$t" "${seeds[@]}" >"$corpus/$t.log" 2>&1; then
     tail -n 40 "$corpus/$t.log"
     status=1
   fi

@@ -9,14 +9,14 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev
-  libpulse-dev libasound2-dev libxcb1-dev
+  libpulse-dev libasound2-dev libxcb1-dev libzip-dev libdeflate-dev qt6-wayland
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     pulseaudio pulseaudio-utils sox
-    xvfb xauth openbox trayer xdotool x11-utils imagemagick
+    xvfb xauth openbox trayer xdotool x11-utils imagemagick weston
     dbus libglib2.0-bin playerctl
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
   )

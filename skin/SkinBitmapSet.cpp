@@ -1,8 +1,12 @@
 #include "skin/SkinBitmapSet.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <array>
+
+#include "archive/SkinArchive.h"
+#include "platform/vcl/Exception.h"
 
 namespace {
 
@@ -74,6 +78,11 @@ void SkinBitmapSet::LoadBuiltInSkin() {
   volume.Canvas()->CopyRect(TRect(0, 0, 40, 40), main.Canvas(), kKnobInMain);
 }
 
+template <typename Source>
+void SkinBitmapSet::loadSlots(Source&& source) {
+  for (const SlotSource& s : kSlots) source(QLatin1String(s.file), this->*s.slot);
+}
+
 void SkinBitmapSet::LoadSkinDirectory(const QString& folder) {
   // The full name is folder + file name with nothing in between, so the folder in which the
   // names are looked up is the part of that text up to its last separator. One listing
@@ -84,9 +93,41 @@ void SkinBitmapSet::LoadSkinDirectory(const QString& folder) {
   const QString prefix = folder.mid(cut);
   const QStringList entries =
       QDir(directory.isEmpty() ? QStringLiteral(".") : directory).entryList(QDir::Files);
-  for (const SlotSource& s : kSlots) {
-    const QString found = FindFile(entries, prefix + QLatin1String(s.file));
-    if (found.isNull()) continue;
-    (this->*s.slot).LoadFromFile(directory + found);
+  loadSlots([&](const QString& file, TBitmap& slot) {
+    const QString found = FindFile(entries, prefix + file);
+    if (found.isNull()) return false;
+    slot.LoadFromFile(directory + found);
+    return true;
+  });
+}
+
+void SkinBitmapSet::LoadSkinArchive(const QString& path) {
+  // Everything the archive can refuse is refused here, before the first slot changes; the
+  // bitmaps are then decoded in slot order exactly as files of a folder are.
+  const auto refuse = [&](const QString& reason) {
+    throw Exception(QStringLiteral("Cannot use the skin archive %1: %2")
+                        .arg(QFileInfo(path).fileName(), reason)
+                        .toStdString());
+  };
+  SkinArchive archive;
+  QString reason;
+  if (!archive.Open(path, reason)) refuse(reason);
+  QStringList wanted;
+  for (const SlotSource& s : kSlots) wanted << QLatin1String(s.file);
+  const QStringList listing = archive.SkinFolderFiles(wanted);
+  QStringList names;
+  for (const QString& w : wanted) {
+    const QString found = FindFile(listing, w);
+    if (!found.isNull()) names << found;
   }
+  QList<QByteArray> bytes;
+  if (!archive.Read(names, bytes, reason)) refuse(reason);
+  loadSlots([&](const QString& file, TBitmap& slot) {
+    const QString found = FindFile(names, file);
+    if (found.isNull()) return false;
+    const QString what = QStringLiteral("%1 in the skin archive %2")
+                             .arg(archive.SkinFolder() + found, QFileInfo(path).fileName());
+    slot.LoadFromBytes(bytes[names.indexOf(found)], what);
+    return true;
+  });
 }

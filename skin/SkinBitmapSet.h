@@ -21,6 +21,12 @@ struct SkinBitmapSet {
   // The first file that exists but cannot be read raises Exception; slots loaded before it
   // keep their new images, the later ones their old.
   void LoadSkinDirectory(const QString& folder);
+  // The same load from a skin archive (.wsz or .zip) at path, read in place (see
+  // SkinArchive for which folder of it is the skin's). An archive that cannot be used (not a
+  // zip, damaged, encrypted, over its bounds) raises Exception naming it and the reason
+  // before any slot changes; a file in it that is not a readable bitmap raises as a file of
+  // a folder does, after the slots before it took their new images.
+  void LoadSkinArchive(const QString& path);
 
   // The ten file names in slot order, "cbuttons.bmp" ... "volume.bmp".
   static const char* const* FileNames();
@@ -30,4 +36,10 @@ struct SkinBitmapSet {
   // otherwise the one that sorts first by code unit (QString::compare, case-sensitive), so
   // "MAIN.BMP" wins over "Main.bmp" and over "main.BMP".
   static QString FindFile(const QStringList& entries, const QString& wanted);
+
+ private:
+  // The one load behind both sources: for each slot in slot order, source(file, slot) loads
+  // the file into the slot and returns true, or returns false when the skin lacks it.
+  template <typename Source>
+  void loadSlots(Source&& source);
 };

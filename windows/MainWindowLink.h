@@ -26,6 +26,9 @@ class MainWindowLink {
   // that cannot be read raises Exception from the load, before the widgets are released, so
   // the old widgets stay.
   virtual void ApplySkinDirectory(const QString& folder) = 0;
+  // Skin archive (.wsz or .zip file): the same steps; an archive that cannot be used raises
+  // Exception before anything changes, a bitmap in it that cannot be read as a folder's does.
+  virtual void ApplySkinArchive(const QString& path) = 0;
 };
 
 extern MainWindowLink* MainWindow;

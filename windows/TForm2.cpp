@@ -21,6 +21,8 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr QRgb kSilver = 0xC0C0C0;
+// The archive file behind a line that lists an archive (its text lacks the extension).
+constexpr int kArchiveRole = Qt::UserRole;
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -121,7 +123,11 @@ int TForm2::ShowModal() {
 void TForm2::ListSkins() {
   ListBox1->clear();
   ListBox1->addItem(QStringLiteral("none"));
-  for (const QString& name : SkinFolders::List(skinsDirectory)) ListBox1->addItem(name);
+  for (const SkinFolders::Skin& skin : SkinFolders::Skins(skinsDirectory)) {
+    auto* line = new QListWidgetItem(skin.name);
+    if (skin.archive) line->setData(kArchiveRole, skin.path);
+    ListBox1->addItem(line);
+  }
   ListBox1->scrollToTop();  // a new list starts at its first line, wherever the old one was
 }
 
@@ -133,7 +139,11 @@ void TForm2::ApplySkin() {
   }
   for (int i = 1; i < ListBox1->count(); ++i) {
     if (!ListBox1->item(i)->isSelected()) continue;
-    MainWindow->ApplySkinDirectory(skinsDirectory + ListBox1->item(i)->text() + QLatin1Char('/'));
+    const QString archive = ListBox1->item(i)->data(kArchiveRole).toString();
+    if (!archive.isEmpty())
+      MainWindow->ApplySkinArchive(archive);
+    else
+      MainWindow->ApplySkinDirectory(skinsDirectory + ListBox1->item(i)->text() + QLatin1Char('/'));
     break;
   }
 }

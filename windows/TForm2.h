@@ -10,11 +10,11 @@ class QPushButton;
 class TDirectoryListBox;
 class TListBox;
 
-// The skin chooser: lists the sub-folders of a skins directory after the entry "none" (the
-// built-in skin, entry 0, known by its position) and applies the chosen one to the main
-// window through MainWindow. A panel with a directory tree, over the whole client area when
-// shown, picks another skins directory for the current showing only: every showing starts
-// again at the default directory.
+// The skin chooser: lists the skins of a skins directory (its sub-folders and its .wsz and .zip
+// archives, see SkinFolders::Skins) after the entry "none" (the built-in skin, entry 0, known
+// by its position) and applies the chosen one to the main window through MainWindow. A panel with a
+// directory tree, over the whole client area when shown, picks another skins directory for the
+// current showing only: every showing starts again at the default directory.
 //
 // The window sizes its controls from its outer height, as designed for the class library's
 // tool-window frame; that frame (kFrameWidth x kFrameHeight) is taken as the outer size
@@ -55,7 +55,7 @@ class TForm2 : public QWidget, public TObject {
   void Button4Click(TObject* Sender);
   void Button5Click(TObject* Sender);
 
-  // The folder whose sub-folders are listed; ends with '/' once the window has set it.
+  // The folder whose skins are listed; ends with '/' once the window has set it.
   QString skinsDirectory;
 
   TListBox* ListBox1 = nullptr;

@@ -48,6 +48,10 @@ void TBitmap::LoadFromFile(const QString& path) {
   SetImage(decodeOrThrow(bytes, path));
 }
 
+void TBitmap::LoadFromBytes(const QByteArray& bytes, const QString& what) {
+  SetImage(decodeOrThrow(bytes, what));
+}
+
 void TBitmap::ReleaseImage() {
   image_ = QImage();
   pendingW_ = pendingH_ = 0;

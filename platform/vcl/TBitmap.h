@@ -19,6 +19,9 @@ class TBitmap {
   // Loads a BMP file. Raises Exception naming the file and the reason when it exists but is
   // not a readable bitmap (or cannot be opened).
   void LoadFromFile(const QString& path);
+  // Loads a BMP file held in memory; `what` names it in the error raised when the bytes are
+  // not a readable bitmap.
+  void LoadFromBytes(const QByteArray& bytes, const QString& what);
   // Gives up the image; the bitmap is empty afterwards.
   void ReleaseImage();
 

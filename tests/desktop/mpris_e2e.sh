@@ -348,7 +348,7 @@ gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.fre
   grep -q "org.mpris.MediaPlayer2.velmora.instance$bpid" || fail "--new-instance has no bus name of its own"
 kill "$bpid"
 
-# --- --skin: a skin folder replaces the built-in skin; its value is no PLAY argument ---
+# --- --skin: a skin folder or archive replaces the built-in skin; its value is no PLAY argument ---
 skin="$work/Play Time"
 mkdir -p "$skin"
 convert -size 275x116 xc:'#2a6f9b' BMP3:"$skin/main.bmp"
@@ -366,16 +366,36 @@ count=$(convert "$work/skin.png" -crop "275x116+$X+$Y" +repage -fill black +opaq
   -fill white -opaque '#2a6f9b' -format '%[fx:round(mean*w*h)]' info:)
 ((count > 5000)) || fail "--skin: only $count pixels of the skin's main image show"
 kill "$spid"
+# An archive named like a PLAY argument (stored: a one-colour image deflates past the ratio an
+# archive may have): its skin shows and the disc does not start.
+archive_dir="$work/archive/Media Player"
+mkdir -p "$archive_dir"
+convert -size 275x116 xc:'#9b2a6f' BMP3:"$archive_dir/MAIN.BMP"
+(cd "$work/archive" && python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
+    z.write("Media Player/MAIN.BMP")' "$work/Media Player.wsz") || fail "cannot write the archive"
 VELMORA_STATE_FILE=$work/noskinstate "$velmora" --new-instance --skin "$work/Media Player.wsz" \
   --sink null --disc "$work/disc/disc.cue" >"$work/noskin.log" 2>&1 &
 npid=$!
 pids+=($npid)
-for _ in $(seq 50); do grep -q "no skin folder" "$work/noskin.log" && break; sleep 0.1; done
-grep -q "Media Player.wsz is no skin folder; starting with the built-in skin" "$work/noskin.log" \
-  || fail "--skin with a missing folder: $(cat "$work/noskin.log")"
-for _ in $(seq 30); do grep -q "media=1" "$work/noskinstate" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 50); do grep -q "media=1" "$work/noskinstate" 2>/dev/null && break; sleep 0.1; done
 grep -q "media=1 playing=0" "$work/noskinstate" || fail "--skin \"Media Player.wsz\" started the disc"
+nwindow=$(xdotool search --onlyvisible --pid "$npid" --name '^Velmora$' | head -1)
+[[ -n "$nwindow" ]] || fail "no window of the player with --skin ARCHIVE"
+eval "$(xdotool getwindowgeometry --shell "$nwindow")"
+import -window root "$work/archive.png"
+count=$(convert "$work/archive.png" -crop "275x116+$X+$Y" +repage -fill black +opaque '#9b2a6f' \
+  -fill white -opaque '#9b2a6f' -format '%[fx:round(mean*w*h)]' info:)
+((count > 5000)) || fail "--skin ARCHIVE: only $count pixels of the skin's main image show"
 kill "$npid"
+"$velmora" --new-instance --skin "$work/Nowhere.wsz" --sink null --disc "$work/disc/disc.cue" \
+  >"$work/missing-skin.log" 2>&1 &
+mpid=$!
+pids+=($mpid)
+for _ in $(seq 50); do grep -q "does not exist" "$work/missing-skin.log" && break; sleep 0.1; done
+grep -q "Nowhere.wsz does not exist; starting with the built-in skin" "$work/missing-skin.log" \
+  || fail "--skin with a missing path: $(cat "$work/missing-skin.log")"
+kill "$mpid"
 
 # --- Quit ends the player ---
 pc -a stop >/dev/null 2>&1

@@ -26,6 +26,10 @@ void FakeMainWindow::ApplySkinDirectory(const QString& folder) {
   applied.append(folder);
 }
 
+void FakeMainWindow::ApplySkinArchive(const QString& path) {
+  applied.append(QStringLiteral("archive:") + path);
+}
+
 void FakeMainWindow::Disc(int tracks) {
   if (tracks > 0)
     mci.InsertDisc(tracks);

@@ -23,6 +23,7 @@ class FakeMainWindow : public MainWindowLink {
   void PlayCD() override;
   void ApplyBuiltInSkin() override;
   void ApplySkinDirectory(const QString& folder) override;
+  void ApplySkinArchive(const QString& path) override;
 
   // Inserts a disc of n tracks (or removes it for 0) and lets the device poll once.
   void Disc(int tracks);
@@ -32,7 +33,7 @@ class FakeMainWindow : public MainWindowLink {
   std::unique_ptr<TAudioCD> cd;
   bool checked = false;
   int plays = 0;
-  QStringList applied;  // "<built-in>" or the folder
+  QStringList applied;  // "<built-in>", the folder, or "archive:" and the archive's path
   QString failFolder;
 
   static constexpr const char* kBuiltIn = "<built-in>";

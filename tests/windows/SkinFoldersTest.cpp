@@ -77,3 +77,41 @@ TEST(SkinFoldersList, MissingOrEmptyFolderGivesNothing) {
 }
 
 }  // namespace
+
+TEST(SkinFoldersSkins, ArchivesBesideFoldersByTheSameRule) {
+  TestFolders t;
+  ASSERT_TRUE(t.Valid());
+  t.Folder(QStringLiteral("skins/Beta"));
+  t.Folder(QStringLiteral("skins/delta"));
+  t.File(QStringLiteral("skins/alpha.wsz"));
+  t.File(QStringLiteral("skins/Charlie.ZIP"));
+  t.File(QStringLiteral("skins/delta.wsz"));  // same listed name as the folder: both shown
+  t.File(QStringLiteral("skins/.hidden.wsz"));
+  t.File(QStringLiteral("skins/notes.txt"));
+  t.File(QStringLiteral("skins/.wsz"));          // a bare extension is a hidden file
+  t.Folder(QStringLiteral("skins/folder.zip"));  // a folder so named is a folder
+  t.File(QStringLiteral("elsewhere/echo.wsz"));
+  t.Link(QStringLiteral("skins/echo.wsz"), t.Path(QStringLiteral("elsewhere/echo.wsz")));
+  t.Link(QStringLiteral("skins/gone.wsz"), t.Path(QStringLiteral("elsewhere/gone.wsz")));
+
+  const QString s = t.Path(QStringLiteral("skins/"));
+  using Skin = SkinFolders::Skin;
+  const QList<Skin> expected = {
+      {QStringLiteral("alpha"), s + "alpha.wsz", true},
+      {QStringLiteral("Beta"), s + "Beta/", false},
+      {QStringLiteral("Charlie"), s + "Charlie.ZIP", true},
+      {QStringLiteral("delta"), s + "delta/", false},
+      {QStringLiteral("delta"), s + "delta.wsz", true},
+      {QStringLiteral("echo"), s + "echo.wsz", true},
+      {QStringLiteral("folder.zip"), s + "folder.zip/", false},
+  };
+  const QList<Skin> got = SkinFolders::Skins(s);
+  ASSERT_EQ(got.size(), expected.size());
+  for (qsizetype i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].name, expected[i].name) << i;
+    EXPECT_EQ(got[i].path, expected[i].path) << i;
+    EXPECT_EQ(got[i].archive, expected[i].archive) << i;
+  }
+  // The directory tree shows folders only.
+  EXPECT_EQ(SkinFolders::List(s), (QStringList{"Beta", "delta", "folder.zip"}));
+}

@@ -110,6 +110,21 @@ TEST_F(SkinChooser, ShowingListsNoneThenTheSkinFolders) {
   EXPECT_TRUE(form->Panel1->isHidden());
 }
 
+TEST_F(SkinChooser, ArchivesAreListedWithoutExtensionAndAppliedAsArchives) {
+  Skins({QStringLiteral("beta")});
+  t.File(QStringLiteral("velmora/skins/Alpha.wsz"));
+  t.File(QStringLiteral("velmora/skins/gamma.zip"));
+  form->Show();
+  ASSERT_EQ(Entries(), (QStringList{"none", "Alpha", "beta", "gamma"}));
+
+  form->ListBox1->setCurrentRow(1);
+  form->Button1->click();
+  form->Show();
+  form->ListBox1->setCurrentRow(2);
+  form->Button1->click();
+  EXPECT_EQ(link.applied, (QStringList{"archive:" + skins + "Alpha.wsz", skins + "beta/"}));
+}
+
 TEST_F(SkinChooser, MissingSkinsDirectoryListsNoneAlone) {
   form->Show();
   EXPECT_EQ(Entries(), QStringList{"none"});
