@@ -14,19 +14,12 @@ velmora=$1
 discgen=$2
 bitmaps=$3
 
-for tool in Xvfb openbox trayer xdotool dbus-daemon dbus-monitor gdbus playerctl pulseaudio pactl \
-  parec import convert compare python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/install-deps.sh --test installs it)"
-    exit 77
-  fi
-done
-
 work=$(mktemp -d /tmp/velmora-mpris.XXXXXX)
-pids=()
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_require Xvfb openbox trayer xdotool dbus-daemon dbus-monitor gdbus playerctl pulseaudio \
+  pactl parec import convert compare python3
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
+  e2e_stop_all
   [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,47 +31,14 @@ fail() {
   exit 1
 }
 
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-# --- X server, window manager, tray ---
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [[ -s "$work/displayfd" ]] && break; sleep 0.1; done
-exec 3>&-
-[[ -s "$work/displayfd" ]] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/displayfd")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-trayer --edge bottom --align right --widthtype request --height 24 --transparent false \
-  >"$work/trayer.log" 2>&1 &
-pids+=($!)
-
-# --- session bus ---
-exec 4>"$work/busaddress"
-dbus-daemon --session --nofork --print-address=4 >"$work/dbus.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [[ -s "$work/busaddress" ]] && break; sleep 0.1; done
-exec 4>&-
-[[ -s "$work/busaddress" ]] || fail "dbus-daemon did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/busaddress")
-
-# --- sound server with a null sink, its monitor recorded ---
-sock=$work/pulse.sock
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
-  -L "module-null-sink sink_name=e2e rate=44100 format=s16le channels=2" \
-  -L "module-native-protocol-unix socket=$sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$sock
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start"
-pactl set-default-sink e2e
-parec -d e2e.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 \
-  >"$work/rec.raw" 2>"$work/parec.log" &
-pids+=($!)
+e2e_private_session
+e2e_start_xvfb
+e2e_start_openbox
+e2e_start_trayer
+e2e_start_bus
+# The sound server with a null sink, its monitor recorded.
+e2e_start_pulse e2e
+e2e_record e2e "$work/rec.raw"
 
 # --- two discs: three tones of 20, 15 and 10 seconds under a cue sheet that names them; two
 # of 8 and 6 under a cdrdao sheet with CD-Text, played through libcdio's own driver ---

@@ -21,12 +21,8 @@ shared=$2
 out=${3:-}
 drag_source=${4:-}
 
-for tool in xvfb-run Xvfb xdotool import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_require xvfb-run Xvfb xdotool import convert compare
 if [[ -z "${VELMORA_SCALE_E2E_INNER:-}" ]]; then
   VELMORA_SCALE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     bash "$0" "$@"
@@ -48,10 +44,10 @@ fail() {
   exit 1
 }
 
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/velmora/skins"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR QT_FONT_DPI
+e2e_private_session
+export XDG_DATA_HOME=$work/data
+mkdir -p "$XDG_DATA_HOME/velmora/skins"
+unset QT_SCALE_FACTOR QT_FONT_DPI
 
 # Starts the player with extra environment $1 (space-separated) and arguments $2...; sets
 # vpid, win, X, Y, W, H.

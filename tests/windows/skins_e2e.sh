@@ -17,12 +17,8 @@ shared=$3
 out=${4:-}
 skins=$shared/realskins/skins
 
-for tool in xvfb-run Xvfb xdotool import convert compare identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_require xvfb-run Xvfb xdotool import convert compare identify
 if [[ ! -d "$skins" ]]; then
   echo "SKIP: no shared skins at $skins"
   exit 77
@@ -53,11 +49,10 @@ fail() {
 }
 
 # Private session; the skins directory is the default one, under a private XDG_DATA_HOME.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/velmora"
-chmod 700 "$XDG_RUNTIME_DIR"
+e2e_private_session
+export XDG_DATA_HOME=$work/data
+mkdir -p "$XDG_DATA_HOME/velmora"
 ln -s "$skins" "$XDG_DATA_HOME/velmora/skins"
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 wm=0
 if command -v openbox >/dev/null 2>&1; then

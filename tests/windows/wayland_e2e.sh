@@ -16,9 +16,8 @@ set -uo pipefail
 velmora=$1
 find_image=$2
 out=${3:-}
-for tool in weston weston-screenshooter xvfb-run Xvfb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_require weston weston-screenshooter xvfb-run Xvfb xdotool xwininfo import convert compare
 if [[ -z "${VELMORA_WAYLAND_E2E_INNER:-}" ]]; then
   VELMORA_WAYLAND_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1700x1100x24 -nolisten tcp" \
     bash "$0" "$@"
@@ -42,10 +41,9 @@ fail() {
   echo "--- weston log"; tail -20 "$work/weston.log" 2>/dev/null
   exit 1
 }
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_SCALE_FACTOR QT_FONT_DPI WAYLAND_DISPLAY QT_QPA_PLATFORM
+e2e_private_session
+export XDG_DATA_HOME=$work/data
+unset QT_SCALE_FACTOR QT_FONT_DPI
 
 # The 1x face below its title bar (which shows the window's focus) and left of the volume knob
 # (whose dot follows the first poll), from the X server.

@@ -1,0 +1,100 @@
+# Shared pieces of the end-to-end scripts: a private session with its own X server, window
+# manager, tray, session bus and sound server, each started here and ended by its PID.
+#
+# Source it after setting `work` (a fresh temporary folder); the helpers append every PID they
+# start to the array `pids`, which e2e_stop_all ends in reverse order. A script that needs more
+# in its failure report defines its own fail() after sourcing this file.
+
+pids=()
+
+# Exits 77 (skipped) unless every named tool is installed.
+e2e_require() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/install-deps.sh --test installs it)"
+      exit 77
+    fi
+  done
+}
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+e2e_stop_all() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+  wait 2>/dev/null
+}
+
+# Nothing of the user's desktop, bus or sound server is touched: HOME and the runtime folder
+# live under $work, and the session's addresses are forgotten.
+e2e_private_session() {
+  export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# Waits up to five seconds for file $1 to hold something.
+e2e_wait_file() {
+  local _
+  for _ in $(seq 50); do [[ -s "$1" ]] && return 0; sleep 0.1; done
+  return 1
+}
+
+# e2e_start_xvfb [SCREEN]: a private X server on a free display; exports DISPLAY.
+e2e_start_xvfb() {
+  exec 3>"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  e2e_wait_file "$work/displayfd"
+  exec 3>&-
+  [[ -s "$work/displayfd" ]] || fail "Xvfb did not start"
+  export DISPLAY=:$(head -1 "$work/displayfd")
+}
+
+e2e_start_openbox() {
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+}
+
+e2e_start_trayer() {
+  trayer --edge bottom --align right --widthtype request --height 24 --transparent false \
+    >"$work/trayer.log" 2>&1 &
+  pids+=($!)
+}
+
+# A private session bus; exports DBUS_SESSION_BUS_ADDRESS.
+e2e_start_bus() {
+  exec 4>"$work/busaddress"
+  dbus-daemon --session --nofork --print-address=4 >"$work/dbus.log" 2>&1 &
+  pids+=($!)
+  e2e_wait_file "$work/busaddress"
+  exec 4>&-
+  [[ -s "$work/busaddress" ]] || fail "dbus-daemon did not start"
+  export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/busaddress")
+}
+
+# e2e_start_pulse SINK: a private PulseAudio server whose default sink is the null sink SINK;
+# exports PULSE_SERVER.
+e2e_start_pulse() {
+  local sock=$work/pulse.sock _
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+    -L "module-null-sink sink_name=$1 rate=44100 format=s16le channels=2" \
+    -L "module-native-protocol-unix socket=$sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER=unix:$sock
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl set-default-sink "$1"
+}
+
+# e2e_record SINK FILE: records the sink's monitor, as the speakers would hear it.
+e2e_record() {
+  parec -d "$1.monitor" --format=s16le --rate=44100 --channels=2 --latency-msec=20 \
+    >"$2" 2>"$work/parec.log" &
+  pids+=($!)
+}
