@@ -3,6 +3,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/audio/AudioTime.h"
 
@@ -11,11 +12,24 @@ namespace {
 constexpr char kName[] = "Velmora";
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
-// Four seconds in all, of which the server keeps about one in its device buffer; it asks for
-// more in steps of a second, so both sides wake about once a second (as the server's own
-// player does). Flushing drops all of it at once, so nothing waits on this depth.
-constexpr double kLatencySeconds = 4.0;
-constexpr double kRequestSeconds = 1.0;
+// Two seconds in all, asked for in steps of half a second. With ADJUST_LATENCY the server
+// splits them between its device buffer and ours, and lets its device sleep long when we are
+// alone on it; when a low-latency client (a level meter, a recorder, a call) holds the device
+// at a few milliseconds, our own queue still keeps the two seconds, so the device never runs
+// dry. Each step wakes the engine and the server about twice a second, still cheaper than the
+// server's own costs per client; four seconds bought nothing but a longer queue to hand over
+// and a longer wait for the server to take the first request. The start buffer is small so
+// that play, seek and resume are heard at once; after an underflow the server waits for it
+// again (re-prebuffers) while we count the frames it still had as heard in real time.
+constexpr double kLatencySeconds = 2.0;
+constexpr double kRequestSeconds = 0.5;
+constexpr double kStartSeconds = 0.2;
+constexpr double kWarmUpSeconds = 0.05;
+// Room for what a new stream gets at once when it takes over from silent playing.
+constexpr double kMostQueuedSeconds = kLatencySeconds + 1.5;
+// A stream the server has not started this long after it got its start buffer is playing
+// all the same, as far as its timing says.
+constexpr pa_usec_t kStartWaitUsec = 3000000;
 // How old the stream's timing may get before a refresh is asked for.
 constexpr pa_usec_t kTimingRefreshUsec = 5000000;
 
@@ -156,10 +170,13 @@ bool PulseSink::Open(std::string& error) {
   pa_stream_set_underflow_callback(stream_, &PulseSink::OnUnderflow, this);
   pa_stream_set_started_callback(stream_, &PulseSink::OnStarted, this);
   pa_stream_set_write_callback(stream_, &PulseSink::OnRequest, this);
+  // A move to another device (the user's choice, or a new default) changes the latency; the
+  // stream plays on, and its timing is asked for afresh.
+  pa_stream_set_moved_callback(stream_, &PulseSink::OnMoved, this);
   pa_buffer_attr attr;
-  attr.maxlength = BytesOf(kLatencySeconds + 1.0);
+  attr.maxlength = BytesOf(kMostQueuedSeconds);
   attr.tlength = BytesOf(kLatencySeconds);
-  attr.prebuf = BytesOf(0.2);
+  attr.prebuf = BytesOf(kStartSeconds);
   attr.minreq = BytesOf(kRequestSeconds);
   attr.fragsize = static_cast<std::uint32_t>(-1);
   // The server splits the latency between its device buffer and ours. Timing is interpolated
@@ -185,8 +202,31 @@ bool PulseSink::Open(std::string& error) {
   Unref(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
   Unref(pa_context_get_sink_input_info(context_, streamIndex_, &PulseSink::OnSinkInputInfo, this));
   WaitLocked([](PulseSink& s) { return s.infoArrived_; }, kRequestTimeoutMs);
+  WarmUpLocked();
   pa_threaded_mainloop_unlock(loop_);
   return true;
+}
+
+void PulseSink::WarmUpLocked() {
+  // A server starts a new stream only once it has fitted it into its device's timing: the
+  // first sound written waits most of a second (measured: 0.45 s alone on a null sink, 0.9 s
+  // beside a 20 ms recorder), and a stream that has started once starts at once after every
+  // flush. So a little silence is played here, off the caller's path, until the server has
+  // started it; then the stream is emptied and corked again, ready.
+  const std::vector<std::int16_t> silence(
+      static_cast<std::size_t>(kWarmUpSeconds * audio_time::kSampleRate) * audio_time::kChannels);
+  warmedUp_ = false;
+  if (pa_stream_write(stream_, silence.data(), silence.size() * sizeof(std::int16_t), nullptr, 0,
+                      PA_SEEK_RELATIVE) < 0) {
+    return;
+  }
+  Unref(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  Unref(pa_stream_trigger(stream_, nullptr, nullptr));
+  WaitLocked([](PulseSink& s) { return s.warmedUp_ || s.Broken(); }, kConnectTimeoutMs);
+  Unref(pa_stream_cork(stream_, 1, nullptr, nullptr));
+  WaitForOperationLocked(pa_stream_flush(stream_, &PulseSink::OnSuccess, this), kRequestTimeoutMs);
+  prebuffering_ = true;
+  RefreshTimingLocked(true);
 }
 
 void PulseSink::OnContextState(pa_context* context, void* self) {
@@ -233,11 +273,38 @@ bool PulseSink::SetRoomCallback(std::function<void()> wake) {
   return true;
 }
 
-void PulseSink::OnStarted(pa_stream*, void* self) {
+void PulseSink::OnStarted(pa_stream* stream, void* self) {
   auto* sink = static_cast<PulseSink*>(self);
   sink->drainingSince_ = -1;
   sink->prebuffering_ = false;
-  sink->RefreshTimingLocked(true);
+  if (!sink->warmedUp_) {
+    sink->warmedUp_ = true;
+    pa_threaded_mainloop_signal(sink->loop_, 0);
+    return;
+  }
+  sink->AwaitStartTimingLocked(stream);
+}
+
+void PulseSink::AwaitStartTimingLocked(pa_stream* stream) {
+  // Until the server's first timing after the start arrives, the interpolated clock may
+  // already have run from the uncork on; the position waits for the real one.
+  lastRefresh_ = pa_rtclock_now();
+  startedFlushes_ = flushes_;
+  Unref(pa_stream_update_timing_info(
+      stream,
+      [](pa_stream*, int, void* s) {
+        auto* me = static_cast<PulseSink*>(s);
+        if (me->startedFlushes_ == me->flushes_) me->started_ = true;
+      },
+      this));
+}
+
+void PulseSink::OnMoved(pa_stream*, void* self) {
+  static_cast<PulseSink*>(self)->RefreshTimingLocked(true);
+}
+
+bool PulseSink::Lost() {
+  return Broken();
 }
 
 void PulseSink::OnSuccess(pa_stream*, int, void* self) {
@@ -324,8 +391,13 @@ void PulseSink::RefreshTimingLocked(bool now) {
 }
 
 std::int64_t PulseSink::PlayedLocked() {
-  // A stream that died plays nothing more: count it all as heard so playback ends.
-  if (Broken()) return written_;
+  // A stream that died plays nothing more: the position stays where its sound stopped.
+  if (Broken()) return lastPlayed_;
+  if (!started_) {
+    if (uncorkedWithData_ == 0 || pa_rtclock_now() - uncorkedWithData_ < kStartWaitUsec)
+      return lastPlayed_;
+    started_ = true;
+  }
   if (drainingSince_ >= 0) {
     const std::int64_t elapsed = static_cast<std::int64_t>(pa_rtclock_now()) - drainingSince_;
     const std::int64_t played = std::min(drainTo_, drainFrom_ + audio_time::FramesIn(elapsed));
@@ -355,10 +427,7 @@ std::size_t PulseSink::WritableFrames() {
   if (!loop_) return 0;
   pa_threaded_mainloop_lock(loop_);
   std::int64_t room = 0;
-  if (Broken() || !stream_) {
-    // Let the engine try a write, which fails and ends playback.
-    room = audio_time::kSampleRate;
-  } else {
+  if (!Broken() && stream_) {
     // What the server asks for to keep its buffer full; the sink's own latency (up to a
     // second more) is not ours to fill.
     const std::size_t bytes = pa_stream_writable_size(stream_);
@@ -380,6 +449,7 @@ bool PulseSink::Write(const std::int16_t* samples, std::size_t frames) {
     if (ok) written_ += static_cast<std::int64_t>(frames);
     endOfData_ = false;
     if (ok && wantPlaying_) CorkLocked(false);
+    if (ok && wantPlaying_ && uncorkedWithData_ == 0) uncorkedWithData_ = pa_rtclock_now();
   }
   pa_threaded_mainloop_unlock(loop_);
   return ok;
@@ -397,6 +467,9 @@ void PulseSink::Flush() {
   drainingSince_ = -1;
   prebuffering_ = true;
   endOfData_ = false;
+  ++flushes_;
+  started_ = false;
+  uncorkedWithData_ = 0;
   if (stream_ && !Broken()) RefreshTimingLocked(true);
   pa_threaded_mainloop_unlock(loop_);
 }
@@ -414,6 +487,11 @@ void PulseSink::SetPaused(bool paused) {
   // An empty stream uncorked loses the start of what comes next, so the uncork waits for data.
   wantPlaying_ = !paused;
   if (paused || written_ > 0) CorkLocked(paused);
+  if (paused) {
+    uncorkedWithData_ = 0;
+  } else if (written_ > 0 && uncorkedWithData_ == 0) {
+    uncorkedWithData_ = pa_rtclock_now();
+  }
   pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -430,6 +508,7 @@ void PulseSink::EndOfData() {
   if (stream_ && !Broken() && prebuffering_ && written_ > 0) {
     Unref(pa_stream_trigger(stream_, nullptr, nullptr));
     prebuffering_ = false;
+    if (!started_) AwaitStartTimingLocked(stream_);
   }
   pa_threaded_mainloop_unlock(loop_);
 }
