@@ -25,6 +25,7 @@ constexpr double kLatencySeconds = 2.0;
 constexpr double kRequestSeconds = 0.5;
 constexpr double kStartSeconds = 0.2;
 constexpr double kWarmUpSeconds = 0.05;
+constexpr double kTailPaddingSeconds = 0.25;
 // Room for what a new stream gets at once when it takes over from silent playing.
 constexpr double kMostQueuedSeconds = kLatencySeconds + 1.5;
 // A stream the server has not started this long after it got its start buffer is playing
@@ -410,7 +411,8 @@ std::int64_t PulseSink::PlayedLocked() {
   if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
     const std::int64_t queued =
         negative ? 0 : audio_time::FramesIn(static_cast<std::int64_t>(latency));
-    lastPlayed_ = std::max(lastPlayed_, std::clamp<std::int64_t>(written_ - queued, 0, written_));
+    lastPlayed_ =
+        std::max(lastPlayed_, std::clamp<std::int64_t>(written_ + padding_ - queued, 0, written_));
   }
   return lastPlayed_;
 }
@@ -468,6 +470,7 @@ void PulseSink::Flush() {
   prebuffering_ = true;
   endOfData_ = false;
   ++flushes_;
+  padding_ = 0;
   started_ = false;
   uncorkedWithData_ = 0;
   if (stream_ && !Broken()) RefreshTimingLocked(true);
@@ -486,7 +489,11 @@ void PulseSink::SetPaused(bool paused) {
   pa_threaded_mainloop_lock(loop_);
   // An empty stream uncorked loses the start of what comes next, so the uncork waits for data.
   wantPlaying_ = !paused;
-  if (paused || written_ > 0) CorkLocked(paused);
+  // The end of a range is paused without a flush once its position has reached the end; a
+  // server whose latency reads short (PipeWire's by a few tens of milliseconds) still holds
+  // the last of it, so the tail plays out rather than being corked away.
+  const bool tailPlaying = paused && endOfData_;
+  if ((paused || written_ > 0) && !tailPlaying) CorkLocked(paused);
   if (paused) {
     uncorkedWithData_ = 0;
   } else if (written_ > 0 && uncorkedWithData_ == 0) {
@@ -503,6 +510,18 @@ void PulseSink::EndOfData() {
   if (!loop_) return;
   pa_threaded_mainloop_lock(loop_);
   endOfData_ = true;
+  // A server that plays in fixed quanta (PipeWire) drops the part of the last one that the
+  // data does not fill; silence behind the end carries the last frames through. It does not
+  // count as written, so the position still ends on the last real frame.
+  if (stream_ && !Broken() && padding_ == 0 && written_ > 0) {
+    const std::vector<std::int16_t> silence(
+        static_cast<std::size_t>(kTailPaddingSeconds * audio_time::kSampleRate) *
+        audio_time::kChannels);
+    if (pa_stream_write(stream_, silence.data(), silence.size() * sizeof(std::int16_t), nullptr, 0,
+                        PA_SEEK_RELATIVE) == 0) {
+      padding_ = static_cast<std::int64_t>(silence.size() / audio_time::kChannels);
+    }
+  }
   // Only a stream still waiting for its start buffer needs the push; each one costs a round
   // trip.
   if (stream_ && !Broken() && prebuffering_ && written_ > 0) {

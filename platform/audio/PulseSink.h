@@ -90,6 +90,7 @@ class PulseSink : public AudioSink {
   // Under the main loop's lock.
   std::int64_t written_ = 0;     // frames since the last flush
   std::int64_t lastPlayed_ = 0;  // never goes back between flushes
+  std::int64_t padding_ = 0;     // silence written behind the end of the data
   // After the stream ran dry, its timing stands still while the device plays out its latency;
   // from drainingSince_ (the real-time clock) the position runs on from drainFrom_ to drainTo_.
   std::int64_t drainingSince_ = -1;

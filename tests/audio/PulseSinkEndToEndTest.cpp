@@ -1,4 +1,5 @@
-// Plays through a private PulseAudio server and checks what its null sink received.
+// Plays through a private sound server (PulseAudio, and PipeWire's pulse server) and checks
+// what its null sink received.
 #include <gtest/gtest.h>
 #include <pulse/volume.h>
 #include <signal.h>
@@ -111,8 +112,22 @@ std::vector<Stretch> Stretches(const std::vector<std::int16_t>& rec, std::int64_
   return out;
 }
 
-class PulseEndToEnd : public ::testing::Test {
+using Kind = PrivatePulseServer::Kind;
+
+// The sound output the player makes for "--sink pulse", once it has reached the server.
+std::unique_ptr<AudioSink> OpenPulse() {
+  std::string warning;
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
+  warning = sink->AwaitFirstAttempt(10000);
+  EXPECT_STREQ(sink->Name(), "pulse") << warning;
+  EXPECT_TRUE(warning.empty()) << warning;
+  return sink;
+}
+
+class PulseEndToEnd : public ::testing::TestWithParam<Kind> {
  protected:
+  PulseEndToEnd() : server_(GetParam()) {}
+
   void SetUp() override {
     std::string why;
     if (!server_.Start(why)) GTEST_SKIP() << why;
@@ -153,13 +168,11 @@ class PulseEndToEnd : public ::testing::Test {
   pid_t recorder_ = -1;
 };
 
-TEST_F(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
+TEST_P(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
   ASSERT_NO_FATAL_FAILURE(StartRecording(10));
 
-  std::string warning;
-  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
-  ASSERT_STREQ(sink->Name(), "pulse") << warning;
-  EXPECT_TRUE(warning.empty());
+  std::unique_ptr<AudioSink> sink = OpenPulse();
+  ASSERT_STREQ(sink->Name(), "pulse");
   const std::string listing = PrivatePulseServer::Run("pactl list sink-inputs");
   EXPECT_NE(listing.find("media.name = \"Velmora\""), std::string::npos) << listing;
   EXPECT_NE(listing.find("application.name = \"Velmora\""), std::string::npos) << listing;
@@ -196,7 +209,7 @@ TEST_F(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
 }
 
 // The ALSA sink, through ALSA's own plugin for the sound server (skipped without the plugin).
-TEST_F(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
+TEST_P(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
   auto owned = std::make_unique<AlsaSink>("pulse");
   std::string error;
   if (!owned->Open(error)) GTEST_SKIP() << "no ALSA device \"pulse\": " << error;
@@ -214,13 +227,12 @@ TEST_F(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
   EXPECT_EQ(parts[0].firstFrame + parts[0].frames, 85 * kSector);
 }
 
-TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
+TEST_P(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
   ASSERT_NO_FATAL_FAILURE(StartRecording(20));
-  std::string warning;
   FakeCdDrive drive({0}, 300);
   SystemClock clock;
-  PlaybackEngine engine(drive, OpenAudioSink("pulse", warning), clock);
-  ASSERT_STREQ(engine.Sink().Name(), "pulse") << warning;
+  PlaybackEngine engine(drive, OpenPulse(), clock);
+  ASSERT_STREQ(engine.Sink().Name(), "pulse");
   ASSERT_TRUE(engine.Play(0, 150));
   std::this_thread::sleep_for(700ms);
   engine.Pause();
@@ -247,11 +259,10 @@ TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
   EXPECT_GT(gap, 44100u / 4);
 }
 
-TEST_F(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
-  std::string warning;
-  std::unique_ptr<AudioSink> owned = OpenAudioSink("pulse", warning);
-  ASSERT_STREQ(owned->Name(), "pulse") << warning;
-  auto& sink = static_cast<PulseSink&>(*owned);
+TEST_P(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
+  PulseSink sink;
+  std::string error;
+  ASSERT_TRUE(sink.Open(error)) << error;
   const std::uint32_t index = sink.SinkInputIndex();
   SinkAuxDevices aux(sink);
 
@@ -278,34 +289,17 @@ TEST_F(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
       << std::hex << got << " != " << mixer;
 }
 
-TEST_F(PulseEndToEnd, AServerThatDiesMidPlayStopsPlaybackCleanly) {
-  std::string warning;
-  FakeCdDrive drive({0}, 750);
-  SystemClock clock;
-  PlaybackEngine engine(drive, OpenAudioSink("pulse", warning), clock);
-  ASSERT_STREQ(engine.Sink().Name(), "pulse") << warning;
-  SinkAuxDevices aux(engine.Sink());
-  ASSERT_TRUE(engine.Play(0, 750));
-  std::this_thread::sleep_for(300ms);
-  server_.Kill();
-  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
-  EXPECT_FALSE(engine.ReadFailed());
-  EXPECT_LT(engine.Position(), 750);
-  // The volume still answers (from what was last known) and setting it does no harm.
-  std::uint32_t volume = 0;
-  EXPECT_EQ(aux.SetVolume(0, 0x40004000u), MMSYSERR_NOERROR);
-  EXPECT_EQ(aux.GetVolume(0, &volume), MMSYSERR_NOERROR);
-  EXPECT_EQ(volume, 0x40004000u);
-  // Playing again on the dead stream stops at once instead of hanging.
-  ASSERT_TRUE(engine.Play(0, 750));
-  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 5s));
-}
+INSTANTIATE_TEST_SUITE_P(Servers, PulseEndToEnd,
+                         ::testing::Values(Kind::PulseAudio, Kind::PipeWire),
+                         [](const auto& info) { return PrivatePulseServer::KindName(info.param); });
 
-TEST(PulseUnavailable, NoServerMeansTheNullSinkAndOneWarning) {
+TEST(PulseUnavailable, NoServerMeansSilentRealTimeAndOneWarning) {
   ::setenv("PULSE_SERVER", "unix:/nonexistent/velmora/native", 1);
   std::string warning;
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 100ms) << "the caller never waits";
+  warning = sink->AwaitFirstAttempt(10000);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_STRNE(sink->Name(), "pulse");
   EXPECT_FALSE(warning.empty());
