@@ -16,6 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     pulseaudio pulseaudio-utils sox
+    pipewire pipewire-pulse wireplumber dbus
     xvfb xauth openbox trayer xdotool x11-utils imagemagick
   )
 fi

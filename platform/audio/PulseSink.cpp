@@ -12,22 +12,25 @@ namespace {
 constexpr char kName[] = "Velmora";
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
-// Two seconds in all, asked for in steps of half a second. With ADJUST_LATENCY the server
-// splits them between its device buffer and ours, and lets its device sleep long when we are
-// alone on it; when a low-latency client (a level meter, a recorder, a call) holds the device
-// at a few milliseconds, our own queue still keeps the two seconds, so the device never runs
-// dry. Each step wakes the engine and the server about twice a second, still cheaper than the
-// server's own costs per client; four seconds bought nothing but a longer queue to hand over
-// and a longer wait for the server to take the first request. The start buffer is small so
-// that play, seek and resume are heard at once; after an underflow the server waits for it
-// again (re-prebuffers) while we count the frames it still had as heard in real time.
-constexpr double kLatencySeconds = 2.0;
-constexpr double kRequestSeconds = 0.5;
+// Four seconds in all, asked for in steps of a second, so that neither the engine nor the
+// server wakes more than about once a second for us (measured beside paplay on one server:
+// half-second steps cost the pair about half as much again). With ADJUST_LATENCY the server
+// splits the four seconds between its device buffer and ours and lets its device sleep long
+// while we are alone on it; when a low-latency client (a level meter, a recorder, a call)
+// holds the device at a few milliseconds, our own queue still holds the seconds, so the device
+// never runs dry. The stall such a client seemed to cause came from elsewhere: a server starts
+// a new stream only most of a second after it was created (see WarmUpLocked), whatever its
+// buffer, so the stream is warmed up before it is used. The start buffer is small so that
+// play, seek and resume are heard at once; after an underflow the server waits for it again
+// (re-prebuffers) while the frames it still had count as heard in real time.
+constexpr double kLatencySeconds = 4.0;
+constexpr double kRequestSeconds = 1.0;
 constexpr double kStartSeconds = 0.2;
 constexpr double kWarmUpSeconds = 0.05;
 constexpr double kTailPaddingSeconds = 0.25;
-// Room for what a new stream gets at once when it takes over from silent playing.
-constexpr double kMostQueuedSeconds = kLatencySeconds + 1.5;
+// Room for what a new stream gets at once when it takes over from silent playing (up to two
+// seconds) on top of a full queue: the server drops what overflows its limit.
+constexpr double kMostQueuedSeconds = kLatencySeconds + 3.0;
 // A stream the server has not started this long after it got its start buffer is playing
 // all the same, as far as its timing says.
 constexpr pa_usec_t kStartWaitUsec = 3000000;
@@ -278,7 +281,7 @@ void PulseSink::OnStarted(pa_stream* stream, void* self) {
   auto* sink = static_cast<PulseSink*>(self);
   sink->drainingSince_ = -1;
   sink->prebuffering_ = false;
-  if (!sink->warmedUp_) {
+  if (!sink->warmedUp_ && sink->written_ == 0) {
     sink->warmedUp_ = true;
     pa_threaded_mainloop_signal(sink->loop_, 0);
     return;
@@ -436,6 +439,9 @@ std::size_t PulseSink::WritableFrames() {
     room = bytes == static_cast<std::size_t>(-1)
                ? 0
                : static_cast<std::int64_t>(bytes) / audio_time::kBytesPerFrame;
+    // Never more queued than the target, whatever a request after a flush says.
+    const std::int64_t target = BytesOf(kLatencySeconds) / audio_time::kBytesPerFrame;
+    room = std::min(room, target - (written_ - PlayedLocked()));
   }
   pa_threaded_mainloop_unlock(loop_);
   return static_cast<std::size_t>(std::max<std::int64_t>(room, 0));

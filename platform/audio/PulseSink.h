@@ -12,7 +12,7 @@
 // Output to the sound server (PulseAudio, or PipeWire's PulseAudio service) through one
 // playback stream named "Velmora", driven by libpulse's threaded main loop.
 //
-// The stream keeps about two seconds queued, asked for in half-second steps (the figures and
+// The stream keeps about four seconds queued, asked for in steps of a second (the figures and
 // why are in PulseSink.cpp). Room is what the server asks for; the position comes from the
 // stream's interpolated timing (written frames less the latency), read without waiting on the
 // server, and stands still until the server has really started the stream. Flush drops the

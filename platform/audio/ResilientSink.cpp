@@ -137,9 +137,14 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   liveBase_ = heard;
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
-  const auto from = static_cast<std::ptrdiff_t>(2 * std::max<std::int64_t>(heard - keptFrom_, 0));
-  std::vector<std::int16_t> due(kept_.begin() + std::min<std::ptrdiff_t>(from, kept_.size()),
-                                kept_.end());
+  std::vector<std::int16_t> due;
+  std::int64_t at = keptFrom_;
+  for (const std::vector<std::int16_t>& chunk : kept_) {
+    const auto frames = static_cast<std::int64_t>(chunk.size() / 2);
+    const std::int64_t skip = std::clamp<std::int64_t>(heard - at, 0, frames);
+    due.insert(due.end(), chunk.begin() + 2 * skip, chunk.end());
+    at += frames;
+  }
   std::shared_ptr<AudioSink> live = live_;
   const bool paused = paused_;
   const bool ended = endOfData_;
@@ -187,12 +192,12 @@ void ResilientSink::FallBackLocked() {
 
 void ResilientSink::TrimLocked() {
   const std::int64_t keepFrom = std::max(HeardLocked(), written_ - kMostKeptFrames);
-  if (keepFrom <= keptFrom_) return;
-  const auto drop = static_cast<std::ptrdiff_t>(
-      2 *
-      std::min<std::int64_t>(keepFrom - keptFrom_, static_cast<std::int64_t>(kept_.size() / 2)));
-  kept_.erase(kept_.begin(), kept_.begin() + drop);
-  keptFrom_ += drop / 2;
+  while (!kept_.empty()) {
+    const auto frames = static_cast<std::int64_t>(kept_.front().size() / 2);
+    if (keptFrom_ + frames > keepFrom) break;
+    keptFrom_ += frames;
+    kept_.pop_front();
+  }
 }
 
 bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
@@ -200,7 +205,7 @@ bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
   bool toLive = false;
   {
     std::lock_guard lock(mutex_);
-    kept_.insert(kept_.end(), samples, samples + 2 * frames);
+    kept_.emplace_back(samples, samples + 2 * frames);
     written_ += static_cast<std::int64_t>(frames);
     endOfData_ = false;
     toLive = live && live == live_;
@@ -304,5 +309,5 @@ std::string ResilientSink::AwaitFirstAttempt(int timeoutMs) {
 
 std::size_t ResilientSink::KeptFrames() const {
   std::lock_guard lock(mutex_);
-  return kept_.size() / 2;
+  return static_cast<std::size_t>(written_ - keptFrom_);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -92,7 +93,8 @@ class ResilientSink : public AudioSink {
   std::int64_t lastHeard_ = 0;  // never goes back between flushes
   std::int64_t stillHeard_ = -1;
   std::int64_t stillSince_ = 0;
-  std::vector<std::int16_t> kept_;  // frames [keptFrom_, written_)
+  // Frames [keptFrom_, written_), as written (so a trim drops whole writes, copying nothing).
+  std::deque<std::vector<std::int16_t>> kept_;
   std::int64_t keptFrom_ = 0;
   bool paused_ = false;
   bool endOfData_ = false;

@@ -14,7 +14,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr std::int64_t Ms(std::int64_t ms) { return audio_time::FramesIn(ms * 1000); }
+constexpr std::int64_t Ms(std::int64_t ms) {
+  return audio_time::FramesIn(ms * 1000);
+}
 
 // An output that opens only while the test allows, plays by the clock, keeps what it was given,
 // and can be lost or hang.

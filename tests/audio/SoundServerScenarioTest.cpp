@@ -34,6 +34,15 @@ using Kind = PrivatePulseServer::Kind;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 44100;
+// The sanitizers slow every call several times over; the limits on the UI thread's stalls
+// stretch with them (the figures in the table are those of a normal build).
+#if defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 4;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 2;
+#else
+constexpr double kSlowdown = 1;
+#endif
 constexpr int kWindow = kRate / 100;  // 10 ms
 // Track t is a tone of kPitch[t] Hz whose amplitude tells the time since the track began.
 constexpr double kPitch[] = {300, 1200, 2700};
@@ -118,18 +127,22 @@ Heard Analyse(const std::vector<std::int16_t>& rec, const std::vector<int>& sect
   for (int s : sectors) trackStart.push_back(trackStart.back() + s / 75.0);
   double firstAt = -1;
   for (std::size_t w = first; w + kWindow <= last; w += kWindow) {
-    int peak = 0;
+    int halfPeak[2] = {0, 0};
     int crossings = 0;
     for (std::size_t f = w; f < w + kWindow; ++f) {
+      int& peak = halfPeak[(f - w) * 2 / kWindow];
       peak = std::max(peak, std::abs(static_cast<int>(rec[2 * f])));
       if (f > w && (rec[2 * f] >= 0) != (rec[2 * f - 2] >= 0)) ++crossings;
     }
+    const int peak = std::max(halfPeak[0], halfPeak[1]);
+    // A window across a track change mixes a loud end with a quiet start.
+    if (std::abs(halfPeak[0] - halfPeak[1]) > peak / 10) continue;
     const double pitch = crossings * 100.0 / 2;
     int track = 0;
     for (int t = 1; t < static_cast<int>(sectors.size()); ++t) {
       if (std::abs(pitch - kPitch[t]) < std::abs(pitch - kPitch[track])) track = t;
     }
-    // Windows across a track change or the edges of the sound mix two readings.
+    // Windows at the edges of the sound mix two readings.
     if (std::abs(pitch - kPitch[track]) > kPitch[track] * 0.1) continue;
     const double t = trackStart[track] + (peak - kBaseAmplitude) / kAmplitudePerSecond;
     const double at = static_cast<double>(w) / kRate;
@@ -329,7 +342,7 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   // The UI thread never waited long, and the position moved in real time, "playing".
   double worstStall = 0;
   for (const Reading& r : readings) worstStall = std::max(worstStall, r.stall);
-  EXPECT_LT(worstStall, sc.stallLimit);
+  EXPECT_LT(worstStall, sc.stallLimit * kSlowdown);
   const bool positionsCount = sc.freezeAt < 0;  // a hung server holds the sound a while
   int wrong = 0;
   for (const Reading& r : readings) {
