@@ -289,6 +289,76 @@ TEST_P(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
       << std::hex << got << " != " << mixer;
 }
 
+// The stream is moved to another device while it plays, by the mixer or by a new default
+// device: the sound goes on there from the next frame, and the position neither jumps nor
+// stands still.
+TEST_P(PulseEndToEnd, AStreamMovedToAnotherDevicePlaysOnWithoutAGap) {
+  struct Move {
+    const char* how;
+    const char* command;  // %s: our sink input
+    // PulseAudio 15 follows a new default device by dropping what the old one still held
+    // (about a quarter of a second on these null sinks), whoever plays; its mixer move and
+    // PipeWire's both hand the stream over whole.
+    bool gaplessOnPulseAudio;
+  };
+  const Move kMoves[] = {
+      {"moved in the mixer", "pactl move-sink-input %s velmora_other", true},
+      {"a new default device", "pactl set-default-sink velmora_other", false},
+  };
+  int status = -1;
+  PrivatePulseServer::Run(
+      "pactl load-module module-null-sink sink_name=velmora_other rate=44100 format=s16le "
+      "channels=2 >/dev/null",
+      &status);
+  ASSERT_EQ(status, 0);
+  for (const Move& move : kMoves) {
+    SCOPED_TRACE(move.how);
+    PrivatePulseServer::Run(std::string("pactl set-default-sink ") + PrivatePulseServer::kSink);
+    const auto record = [&](const char* sink, const std::string& file) {
+      return server_.Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                            "-d", std::string(sink) + ".monitor", "--latency-msec=20"},
+                           file);
+    };
+    const std::string here = server_.Dir() + "/here.raw";
+    const std::string there = server_.Dir() + "/there.raw";
+    const pid_t a = record(PrivatePulseServer::kSink, here);
+    const pid_t b = record("velmora_other", there);
+    std::this_thread::sleep_for(500ms);
+    FakeCdDrive drive({0}, 225);
+    SystemClock clock;
+    PlaybackEngine engine(drive, OpenPulse(), clock);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(engine.Play(0, 225));
+    std::this_thread::sleep_for(1000ms);
+    const std::string index =
+        PrivatePulseServer::Run("pactl list short sink-inputs | cut -f1 | head -1");
+    char command[256];
+    std::snprintf(command, sizeof command, move.command, index.substr(0, index.find('\n')).c_str());
+    PrivatePulseServer::Run(std::string(command) + " >/dev/null 2>&1", &status);
+    ASSERT_EQ(status, 0) << command;
+    ASSERT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_NEAR(took, 3.0, 0.15) << "the position jumped or stood still";
+    std::this_thread::sleep_for(500ms);
+    PrivatePulseServer::Finish(a, SIGINT);
+    PrivatePulseServer::Finish(b, SIGINT);
+
+    // Up to the move on the first device, from there on the other, with nothing lost between.
+    // (The disc pattern repeats every 32749 frames, so the second recording is lined up
+    // from just before the cut.)
+    const std::vector<Stretch> before = Stretches(ReadRaw(here), 0, 225 * kSector);
+    ASSERT_FALSE(before.empty());
+    const std::int64_t cut = before.back().firstFrame + before.back().frames;
+    const std::vector<Stretch> after = Stretches(ReadRaw(there), cut - 44100 / 20, 225 * kSector);
+    ASSERT_FALSE(after.empty()) << "nothing played on the other device";
+    if (move.gaplessOnPulseAudio || GetParam() != Kind::PulseAudio) {
+      EXPECT_LE(after.front().firstFrame, cut + 44100 / 50) << "a gap at the move";
+    }
+    EXPECT_EQ(after.back().firstFrame + after.back().frames, 225 * kSector);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PulseEndToEnd,
                          ::testing::Values(Kind::PulseAudio, Kind::PipeWire),
                          [](const auto& info) { return PrivatePulseServer::KindName(info.param); });
