@@ -3,7 +3,8 @@
 # Xvfb with openbox, a tray (trayer) and a private PulseAudio server with a null sink:
 #
 #   first paint: time from exec to the main window's first paint, median of 9 starts taken in
-#     turn with the bare Qt floor program (bench/startup/floor.cpp);
+#     turn with the bare Qt floor program (bench/startup/floor.cpp), with the pulse sink and,
+#     for reference, the null sink;
 #   idle: RSS and CPU over SECONDS with the disc loaded, beside the floor program;
 #   playing: CPU of the player and of the sound server over SECONDS while the player plays
 #     one track, then the same for paplay playing the same track on the same server.
@@ -92,12 +93,15 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 echo "measuring first paint ($starts starts each, in turn)..."
 : >"$work/paint_floor"
 : >"$work/paint_velmora"
+: >"$work/paint_null"
 for _ in $(seq $starts); do
   paint_once "$floor" >>"$work/paint_floor"
   paint_once "$velmora" --disc "$work/disc/disc.cue" --sink pulse >>"$work/paint_velmora"
+  paint_once "$velmora" --disc "$work/disc/disc.cue" --sink null >>"$work/paint_null"
 done
 paint_floor=$(median <"$work/paint_floor")
 paint_velmora=$(median <"$work/paint_velmora")
+paint_null=$(median <"$work/paint_null")
 
 echo "measuring ${span} s idle (both at once)..."
 "$floor" >/dev/null 2>&1 &
@@ -165,7 +169,8 @@ print("%-42s %10.4f %10.4f" % ("  sound server", pa_server, server))
 print("%-42s %10.4f %10.4f" % ("  together (goal for velmora: <= 0.12)", pa_player + pa_server,
                                  player + server))
 print("%-42s %10s %10.2f" % ("RSS playing (MiB)", "", $rss_playing / 1024))
-print("first paint ratio %.2f (goal <= 1.20)" % ($paint_velmora / $paint_floor))
+print("first paint ratio %.2f with --sink pulse (goal <= 1.20), %.2f with --sink null"
+      % ($paint_velmora / $paint_floor, $paint_null / $paint_floor))
 EOF
 if [[ "$stream" == 'application.name = "Velmora"' ]]; then
   echo "sink used: pulse (a stream named Velmora on the server)"
