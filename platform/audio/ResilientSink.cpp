@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 constexpr std::int64_t kSilentBufferFrames = 2 * audio_time::kSampleRate;
 constexpr auto kSilentTick = 250ms;
 constexpr auto kRetryEvery = 1000ms;
+// While nothing plays, a machine without any sound output is not asked every second.
+constexpr auto kIdleRetryEvery = 5000ms;
 constexpr auto kWatchTick = 1000ms;
 // A live output whose position stands still this long while it holds this much unplayed
 // sound has stopped answering.
@@ -86,7 +88,7 @@ void ResilientSink::AnnounceFirst(const char* name, const std::string& why) {
 
 void ResilientSink::Worker() {
   std::unique_lock lock(mutex_);
-  auto nextTry = std::chrono::steady_clock::now();
+  auto lastTry = std::chrono::steady_clock::now() - kIdleRetryEvery;
   while (!quit_) {
     std::vector<std::shared_ptr<AudioSink>> dead;
     dead.swap(retired_);
@@ -101,8 +103,9 @@ void ResilientSink::Worker() {
       continue;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (!live_ && !pending_ && now >= nextTry) {
-      nextTry = now + kRetryEvery;
+    const bool playing = !paused_ && written_ > 0;
+    if (!live_ && !pending_ && now >= lastTry + (playing ? kRetryEvery : kIdleRetryEvery)) {
+      lastTry = now;
       lock.unlock();
       const char* name = nullptr;
       std::string why;
@@ -244,6 +247,7 @@ void ResilientSink::SetPaused(bool paused) {
     paused_ = paused;
     pacer_.SetPaused(paused);
   }
+  changed_.notify_all();  // playing again: the worker retries sooner
   if (live) live->SetPaused(paused);
 }
 

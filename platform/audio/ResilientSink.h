@@ -22,13 +22,13 @@ class Clock;
 // the position moves, ranges end on time, and nothing waits for a server.
 //
 // A worker thread opens the first output that works, in the order given: at once, then about
-// once a second while none is up. It also watches the live one and gives it up when it fails
-// (Lost) or when its position stands still for a few seconds while it holds sound (a server
-// that stopped answering). The frames written and not yet heard are kept, so an output that
-// comes up (first connection or a later one) starts with the frames due at that moment:
-// sound joins at the position playback has reached, never from where an old buffer was cut.
-// The engine's thread takes a new output over on its next call; the UI thread never waits
-// for a connection.
+// once a second while none is up and something plays (every few seconds while nothing does). It
+// also watches the live one and gives it up when it fails (Lost) or when its position stands still
+// for a few seconds while it holds sound (a server that stopped answering). The frames written and
+// not yet heard are kept, so an output that comes up (first connection or a later one) starts with
+// the frames due at that moment: sound joins at the position playback has reached, never from where
+// an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
+// thread never waits for a connection.
 //
 // Contract as AudioSink; Open always succeeds. The clock must outlive the sink. Outputs are
 // opened, watched and destroyed on the worker thread (a lost output may also be destroyed on

@@ -142,9 +142,10 @@ bool PrivatePulseServer::StartServer(std::string& why) {
   Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
           " rate=44100 format=s16le channels=2 >/dev/null 2>&1",
       &status);
-  Run(std::string("pactl set-default-sink ") + kSink + " >/dev/null 2>&1");
-  // The sink is there once the session manager has linked it in.
-  for (int i = 0; i < 100; ++i) {
+  // The sink is there once the session manager has linked it in; only then can it become
+  // the default.
+  for (int i = 0; i < 250; ++i) {
+    Run(std::string("pactl set-default-sink ") + kSink + " >/dev/null 2>&1");
     if (Run("pactl get-default-sink 2>/dev/null").find(kSink) == 0) return true;
     std::this_thread::sleep_for(20ms);
   }

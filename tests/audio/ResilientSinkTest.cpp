@@ -146,10 +146,11 @@ TEST_F(ResilientSinkTest, SoundJoinsAndLeavesAtTheFrameDueWhileTimeRunsOn) {
 
 TEST_F(ResilientSinkTest, AnOutputThatHangsIsGivenUpAndTimeRunsOn) {
   sink_.AwaitFirstAttempt(5000);
-  ScriptedOutput* out = Connect();
-  ASSERT_TRUE(out);
   sink_.SetPaused(false);
   WriteFrames(0, Ms(2000));
+  ScriptedOutput* out = Connect();
+  ASSERT_TRUE(out);
+  sink_.WritableFrames();
   clock_.Advance(500000);
   EXPECT_EQ(sink_.PlayedFrames(), Ms(500));
   out->SetHung();
