@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class PrivatePulseServer {
   PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
 
   static const char* KindName(Kind kind);
+  friend void PrintTo(Kind kind, std::ostream* os) { *os << KindName(kind); }
   // False (with the reason) when the server's programs are not installed or do not come up.
   bool Start(std::string& why);
   const std::string& Dir() const { return dir_; }

@@ -181,6 +181,11 @@ struct Scenario {
   double stallLimit;         // the UI thread's longest stall, seconds
 };
 
+// Test names say the scenario, not its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* os) {
+  *os << scenario.name;
+}
+
 constexpr double kNever = -1;
 
 const Scenario kScenarios[] = {
