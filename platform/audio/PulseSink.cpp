@@ -31,9 +31,6 @@ constexpr double kTailPaddingSeconds = 0.25;
 // Room for what a new stream gets at once when it takes over from silent playing (up to two
 // seconds) on top of a full queue: the server drops what overflows its limit.
 constexpr double kMostQueuedSeconds = kLatencySeconds + 3.0;
-// A stream the server has not started this long after it got its start buffer is playing
-// all the same, as far as its timing says.
-constexpr pa_usec_t kStartWaitUsec = 3000000;
 // How old the stream's timing may get before a refresh is asked for.
 constexpr pa_usec_t kTimingRefreshUsec = 5000000;
 
@@ -286,21 +283,8 @@ void PulseSink::OnStarted(pa_stream* stream, void* self) {
     pa_threaded_mainloop_signal(sink->loop_, 0);
     return;
   }
-  sink->AwaitStartTimingLocked(stream);
-}
-
-void PulseSink::AwaitStartTimingLocked(pa_stream* stream) {
-  // Until the server's first timing after the start arrives, the interpolated clock may
-  // already have run from the uncork on; the position waits for the real one.
-  lastRefresh_ = pa_rtclock_now();
-  startedFlushes_ = flushes_;
-  Unref(pa_stream_update_timing_info(
-      stream,
-      [](pa_stream*, int, void* s) {
-        auto* me = static_cast<PulseSink*>(s);
-        if (me->startedFlushes_ == me->flushes_) me->started_ = true;
-      },
-      this));
+  (void)stream;
+  sink->RefreshTimingLocked(true);
 }
 
 void PulseSink::OnMoved(pa_stream*, void* self) {
@@ -397,11 +381,6 @@ void PulseSink::RefreshTimingLocked(bool now) {
 std::int64_t PulseSink::PlayedLocked() {
   // A stream that died plays nothing more: the position stays where its sound stopped.
   if (Broken()) return lastPlayed_;
-  if (!started_) {
-    if (uncorkedWithData_ == 0 || pa_rtclock_now() - uncorkedWithData_ < kStartWaitUsec)
-      return lastPlayed_;
-    started_ = true;
-  }
   if (drainingSince_ >= 0) {
     const std::int64_t elapsed = static_cast<std::int64_t>(pa_rtclock_now()) - drainingSince_;
     const std::int64_t played = std::min(drainTo_, drainFrom_ + audio_time::FramesIn(elapsed));
@@ -457,7 +436,6 @@ bool PulseSink::Write(const std::int16_t* samples, std::size_t frames) {
     if (ok) written_ += static_cast<std::int64_t>(frames);
     endOfData_ = false;
     if (ok && wantPlaying_) CorkLocked(false);
-    if (ok && wantPlaying_ && uncorkedWithData_ == 0) uncorkedWithData_ = pa_rtclock_now();
   }
   pa_threaded_mainloop_unlock(loop_);
   return ok;
@@ -475,10 +453,7 @@ void PulseSink::Flush() {
   drainingSince_ = -1;
   prebuffering_ = true;
   endOfData_ = false;
-  ++flushes_;
   padding_ = 0;
-  started_ = false;
-  uncorkedWithData_ = 0;
   if (stream_ && !Broken()) RefreshTimingLocked(true);
   pa_threaded_mainloop_unlock(loop_);
 }
@@ -500,11 +475,6 @@ void PulseSink::SetPaused(bool paused) {
   // the last of it, so the tail plays out rather than being corked away.
   const bool tailPlaying = paused && endOfData_;
   if ((paused || written_ > 0) && !tailPlaying) CorkLocked(paused);
-  if (paused) {
-    uncorkedWithData_ = 0;
-  } else if (written_ > 0 && uncorkedWithData_ == 0) {
-    uncorkedWithData_ = pa_rtclock_now();
-  }
   pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -533,7 +503,6 @@ void PulseSink::EndOfData() {
   if (stream_ && !Broken() && prebuffering_ && written_ > 0) {
     Unref(pa_stream_trigger(stream_, nullptr, nullptr));
     prebuffering_ = false;
-    if (!started_) AwaitStartTimingLocked(stream_);
   }
   pa_threaded_mainloop_unlock(loop_);
 }

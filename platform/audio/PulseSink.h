@@ -15,7 +15,8 @@
 // The stream keeps about four seconds queued, asked for in steps of a second (the figures and
 // why are in PulseSink.cpp). Room is what the server asks for; the position comes from the
 // stream's interpolated timing (written frames less the latency), read without waiting on the
-// server, and stands still until the server has really started the stream. Flush drops the
+// server. A new stream is warmed up in Open, so the server starts it at once when sound
+// comes (it would keep a fresh one waiting most of a second). Flush drops the
 // server-side buffer, so stop, pause and seek are heard at once. When the context or the
 // stream fails the sink is Lost: its position stays where the sound stopped and writes are
 // refused (ResilientSink takes over from there).
@@ -60,7 +61,6 @@ class PulseSink : public AudioSink {
   bool WaitForOperationLocked(pa_operation* op, int timeoutMs);
   std::int64_t PlayedLocked();
   void CorkLocked(bool cork);
-  void AwaitStartTimingLocked(pa_stream* stream);
   void WarmUpLocked();
   void RefreshTimingLocked(bool now);
   void Close();
@@ -99,13 +99,7 @@ class PulseSink : public AudioSink {
   bool wantPlaying_ = false;
   bool prebuffering_ = true;  // flushed or ran dry: waits for a start buffer before playing
   bool endOfData_ = false;
-  // The server has started the stream since the last flush and its timing says so; until
-  // then the position waits (a server may take most of a second to start a new stream).
-  bool started_ = false;
   bool warmedUp_ = true;  // false only while Open waits for the first start
-  std::uint64_t flushes_ = 0;
-  std::uint64_t startedFlushes_ = 0;
-  pa_usec_t uncorkedWithData_ = 0;
   std::function<void()> roomCallback_;
   pa_usec_t lastRefresh_ = 0;
   int volumeOpsPending_ = 0;

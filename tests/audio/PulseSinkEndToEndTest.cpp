@@ -240,7 +240,14 @@ TEST_P(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
   std::this_thread::sleep_for(700ms);
   EXPECT_EQ(engine.PositionFrame(), pausedAt);
   engine.Resume();
+  // The position moves on at once, and the rest takes its own length to play.
+  const auto resumed = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_GT(engine.PositionFrame(), pausedAt + 44100 / 4);
   EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+  const double rest = static_cast<double>(150 * kSector - pausedAt) / 44100;
+  EXPECT_NEAR(std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count(),
+              rest, 0.15);
   const std::vector<std::int16_t> recorded = StopRecording();
 
   // Two stretches of sound: up to about where the pause came, and from there to the end.
