@@ -36,12 +36,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 // The sanitizers slow every call several times over; the limits on the UI thread's stalls
 // stretch with them (the figures in the table are those of a normal build).
+// Under ThreadSanitizer (five to fifteen times slower) the scenarios run for the races they
+// reach, and what they heard and reported is judged in the other builds only.
 #if defined(__SANITIZE_THREAD__)
 constexpr double kSlowdown = 4;
+constexpr bool kTimed = false;
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr double kSlowdown = 2;
+constexpr bool kTimed = true;
 #else
 constexpr double kSlowdown = 1;
+constexpr bool kTimed = true;
 #endif
 constexpr int kWindow = kRate / 100;  // 10 ms
 // Track t is a tone of kPitch[t] Hz whose amplitude tells the time since the track began.
@@ -344,6 +349,7 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   if (afterRecorder > 0) PrivatePulseServer::Finish(afterRecorder, SIGINT);
   server_.Freeze(false);
 
+  if (!kTimed) return;
   // The UI thread never waited long, and the position moved in real time, "playing".
   double worstStall = 0;
   for (const Reading& r : readings) worstStall = std::max(worstStall, r.stall);
