@@ -14,11 +14,11 @@
 PlatformStack::PlatformStack() = default;
 
 PlatformStack::~PlatformStack() {
-  if (sink_.valid()) sink_.wait();
   // Users first: the device over the engine, the engine over the drive.
   aux_.reset();
   mci_.reset();
   engine_.reset();
+  sink_.reset();  // never handed over when start-up ended early
   clock_.reset();
   drive_.reset();
 }
@@ -61,14 +61,12 @@ bool PlatformStack::SwitchDrive(const std::string& disc, const std::string& devi
 }
 
 void PlatformStack::StartSound(const CommandLine& cl) {
-  sink_ = std::async(std::launch::async, [preference = cl.sink, clock = clock_.get()] {
-    std::string warning;  // already on stderr when set
-    return OpenAudioSink(preference, warning, *clock);
-  });
+  std::string warning;  // said on stderr by the sink itself
+  sink_ = OpenAudioSink(cl.sink, warning, *clock_);
 }
 
 void PlatformStack::Finish() {
-  engine_ = std::make_unique<PlaybackEngine>(*drive_, sink_.get(), *clock_);
+  engine_ = std::make_unique<PlaybackEngine>(*drive_, std::move(sink_), *clock_);
   mci_ = std::make_unique<MciCdAudio>(*drive_, *engine_);
   aux_ = std::make_unique<SinkAuxDevices>(engine_->Sink());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 
@@ -25,11 +24,12 @@ class PlatformStack {
 
   // False with a message for the user when the drive or image cannot be used.
   bool Open(const CommandLine& cl, std::string& error);
-  // Opens the sound output CL names on a worker thread, so that connecting to the sound
-  // server overlaps the start of the GUI. Call once, after a successful Open.
+  // Makes the sound output CL names. It returns at once: the sink connects to the sound
+  // server in the background, off the path to the first paint, and plays silently in real
+  // time until sound is there. Call once, after a successful Open.
   void StartSound(const CommandLine& cl);
-  // Waits for the sound output and builds the engine and the devices over it. Call once,
-  // after StartSound and before MciDevice or Aux.
+  // Builds the engine and the devices over the sink. Call once, after StartSound and before
+  // MciDevice or Aux.
   void Finish();
   // Puts the disc image DISC (or, without one, the drive DEVICE; empty: the default drive) in
   // the place of the drive in use, as a later launch of the program asks. False with a
@@ -41,7 +41,7 @@ class PlatformStack {
  private:
   std::unique_ptr<DriveSlot> drive_;
   std::unique_ptr<Clock> clock_;
-  std::future<std::unique_ptr<AudioSink>> sink_;
+  std::unique_ptr<AudioSink> sink_;
   std::unique_ptr<PlaybackEngine> engine_;
   std::unique_ptr<Mci> mci_;
   std::unique_ptr<AuxDevices> aux_;

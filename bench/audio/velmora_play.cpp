@@ -35,6 +35,7 @@ int WriteRaw(const char* path, int seconds) {
 int Play(CdDrive& drive, int sectors, const std::string& output) {
   std::string warning;
   std::unique_ptr<AudioSink> sink = OpenAudioSink(output, warning);
+  sink->AwaitFirstAttempt(10000);  // so that the name says what plays
   std::fprintf(stderr, "velmora_play: %d sectors through %s\n", sectors, sink->Name());
   SystemClock clock;
   PlaybackEngine engine(drive, std::move(sink), clock);

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Start-up and idle cost of the player against a bare Qt 6 floor program, side by side in
-# one run, under Xvfb with openbox, a tray (trayer) and a private PulseAudio server:
+# Start-up and running cost of the player against its floors, side by side in one run, under
+# Xvfb with openbox, a tray (trayer) and a private PulseAudio server with a null sink:
 #
-#   time from exec to the main window's first paint (median of 5 starts),
-#   RSS after 30 s idle, CPU over 30 s idle (the 1 s poll running), and CPU over 30 s
-#   playing, for the player and for the sound server.
+#   first paint: time from exec to the main window's first paint, median of 9 starts taken in
+#     turn with the bare Qt floor program (bench/startup/floor.cpp), with the pulse sink and,
+#     for reference, the null sink;
+#   idle: RSS and CPU over SECONDS with the disc loaded, beside the floor program;
+#   playing: CPU of the player and of the sound server over SECONDS while the player plays
+#     one track, then the same for paplay playing the same track on the same server.
+#
+# CPU is the time on a CPU of every thread of a process, in nanoseconds
+# (/proc/PID/task/*/schedstat), not clock ticks. The player is checked to be playing through
+# the sink asked for (a stream named Velmora on the server); the bench fails when it is not.
 #
 #   bench.sh BUILD_DIR [SECONDS]      (SECONDS: the measuring spans, default 30)
 set -uo pipefail
 
 build=$1
 span=${2:-30}
+starts=9
 velmora=$build/app/velmora
 floor=$build/bench/startup/velmora_floor
 discgen=$build/tools/discgen/velmora-discgen
 for f in "$velmora" "$floor" "$discgen"; do [[ -x "$f" ]] || { echo "missing $f"; exit 1; }; done
-for tool in Xvfb openbox trayer pulseaudio pactl python3; do
+for tool in Xvfb openbox trayer pulseaudio pactl paplay python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -49,36 +57,51 @@ pulse=$!
 pids+=($pulse)
 export PULSE_SERVER=unix:$sock
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-"$discgen" --out "$work/disc" --tracks 300,300 >/dev/null
+# Track 1 outlasts a measuring span; its audio is the first part of the BIN file.
+track_sectors=$(((span + 8) * 75))
+"$discgen" --out "$work/disc" --tracks "${track_sectors}f,300f" >/dev/null
+head -c $((track_sectors * 2352)) "$work/disc/disc.bin" >"$work/track1.raw"
 sleep 1
 
-# Seconds from exec to the first paint, median of 5.
-first_paint() {
-  local times=()
-  for _ in 1 2 3 4 5; do
-    rm -f "$work/painted"
-    local start
-    start=$(date +%s.%N)
-    VELMORA_FIRST_PAINT_FILE=$work/painted "$@" >/dev/null 2>&1 &
-    local p=$!
-    for _ in $(seq 200); do [[ -s "$work/painted" ]] && break; sleep 0.01; done
-    times+=("$(python3 -c "print($(cat "$work/painted") - $start)")")
-    kill $p
-    wait $p 2>/dev/null
+# Nanoseconds on a CPU of all threads of a process so far (threads that ended are counted by
+# the kernel in the process's own line only, so every measured process outlives its span).
+cpu_ns() {
+  local sum=0 run rest f
+  for f in /proc/"$1"/task/*/schedstat; do
+    read -r run rest <"$f" 2>/dev/null || continue
+    sum=$((sum + run))
   done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
+  echo "$sum"
 }
-
-# CPU seconds (user + system) of a process so far.
-cpu() { python3 -c "
-import os
-f = open('/proc/$1/stat').read().rsplit(')', 1)[1].split()
-print((int(f[11]) + int(f[12])) / os.sysconf('SC_CLK_TCK'))"; }
+now_ns() { date +%s%N; }
 rss_kib() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 
-echo "measuring first paint..."
-paint_floor=$(first_paint "$floor")
-paint_velmora=$(first_paint "$velmora" --disc "$work/disc/disc.cue" --sink pulse)
+# Seconds from exec to the first paint of one start.
+paint_once() {
+  rm -f "$work/painted"
+  local start p
+  start=$(date +%s.%N)
+  VELMORA_FIRST_PAINT_FILE=$work/painted "$@" >/dev/null 2>&1 &
+  p=$!
+  for _ in $(seq 500); do [[ -s "$work/painted" ]] && break; sleep 0.01; done
+  python3 -c "print($(cat "$work/painted" 2>/dev/null || echo 1e9) - $start)"
+  kill $p
+  wait $p 2>/dev/null
+}
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+echo "measuring first paint ($starts starts each, in turn)..."
+: >"$work/paint_floor"
+: >"$work/paint_velmora"
+: >"$work/paint_null"
+for _ in $(seq $starts); do
+  paint_once "$floor" >>"$work/paint_floor"
+  paint_once "$velmora" --disc "$work/disc/disc.cue" --sink pulse >>"$work/paint_velmora"
+  paint_once "$velmora" --disc "$work/disc/disc.cue" --sink null >>"$work/paint_null"
+done
+paint_floor=$(median <"$work/paint_floor")
+paint_velmora=$(median <"$work/paint_velmora")
+paint_null=$(median <"$work/paint_null")
 
 echo "measuring ${span} s idle (both at once)..."
 "$floor" >/dev/null 2>&1 &
@@ -88,38 +111,71 @@ pids+=($fp)
 vp=$!
 pids+=($vp)
 sleep 3
-f0=$(cpu $fp) v0=$(cpu $vp)
+f0=$(cpu_ns $fp) v0=$(cpu_ns $vp) t0=$(now_ns)
 sleep "$span"
-f1=$(cpu $fp) v1=$(cpu $vp)
+f1=$(cpu_ns $fp) v1=$(cpu_ns $vp) t1=$(now_ns)
+idle_ns=$((t1 - t0))
 rss_floor=$(rss_kib $fp) rss_velmora=$(rss_kib $vp)
 kill $fp $vp
 wait $fp $vp 2>/dev/null
 
-echo "measuring ${span} s playing..."
+# The stream a playing client has on the server: "Velmora" for the player.
+stream_of() { pactl list sink-inputs 2>/dev/null | grep -o 'application.name = "[^"]*"' | head -1; }
+
+echo "measuring ${span} s playing, the player..."
 "$velmora" --disc "$work/disc/disc.cue" --sink pulse PLAY >"$work/play.log" 2>&1 &
 pp=$!
 pids+=($pp)
 sleep 3
-p0=$(cpu $pp) s0=$(cpu $pulse)
+stream=$(stream_of)
+p0=$(cpu_ns $pp) s0=$(cpu_ns $pulse) t0=$(now_ns)
 sleep "$span"
-p1=$(cpu $pp) s1=$(cpu $pulse)
+p1=$(cpu_ns $pp) s1=$(cpu_ns $pulse) t1=$(now_ns)
+play_ns=$((t1 - t0))
 rss_playing=$(rss_kib $pp)
 kill $pp
 wait $pp 2>/dev/null
+sleep 1
+
+echo "measuring ${span} s playing, paplay of the same track..."
+paplay --raw --format=s16le --rate=44100 --channels=2 "$work/track1.raw" >/dev/null 2>&1 &
+ap=$!
+pids+=($ap)
+sleep 3
+a0=$(cpu_ns $ap) r0=$(cpu_ns $pulse) t0=$(now_ns)
+sleep "$span"
+a1=$(cpu_ns $ap) r1=$(cpu_ns $pulse) t1=$(now_ns)
+paplay_ns=$((t1 - t0))
+kill $ap
+wait $ap 2>/dev/null
 
 python3 - <<EOF
-span = $span
+def pct(ns, span_ns):
+    return 100.0 * ns / span_ns
 rows = [
-    ("first paint (ms, median of 5)", $paint_floor * 1000, $paint_velmora * 1000),
-    ("RSS after %d s idle (MiB)" % span, $rss_floor / 1024, $rss_velmora / 1024),
-    ("CPU idle over %d s (%% of a core)" % span, ($f1 - $f0) / span * 100, ($v1 - $v0) / span * 100),
+    ("first paint (ms, median of $starts)", $paint_floor * 1000, $paint_velmora * 1000),
+    ("RSS after $span s idle (MiB)", $rss_floor / 1024, $rss_velmora / 1024),
+    ("CPU idle (% of a core)", pct($f1 - $f0, $idle_ns), pct($v1 - $v0, $idle_ns)),
 ]
-print("%-38s %10s %10s %8s" % ("", "floor", "velmora", "ratio"))
+print("%-42s %10s %10s %8s" % ("", "floor", "velmora", "ratio"))
 for name, f, v in rows:
     ratio = v / f if f > 0 else float("inf")
-    print("%-38s %10.2f %10.2f %8.2f" % (name, f, v, ratio))
-print("%-38s %10s %10.3f" % ("CPU playing, player (% of a core)", "", ($p1 - $p0) / span * 100))
-print("%-38s %10s %10.3f" % ("CPU playing, sound server (% of a core)", "", ($s1 - $s0) / span * 100))
-print("%-38s %10s %10.2f" % ("RSS playing (MiB)", "", $rss_playing / 1024))
+    print("%-42s %10.3f %10.3f %8.2f" % (name, f, v, ratio))
+player, server = pct($p1 - $p0, $play_ns), pct($s1 - $s0, $play_ns)
+pa_player, pa_server = pct($a1 - $a0, $paplay_ns), pct($r1 - $r0, $paplay_ns)
+print("%-42s %10s %10s" % ("CPU playing (% of a core)", "paplay", "velmora"))
+print("%-42s %10.4f %10.4f" % ("  player", pa_player, player))
+print("%-42s %10.4f %10.4f" % ("  sound server", pa_server, server))
+print("%-42s %10.4f %10.4f" % ("  together (goal for velmora: <= 0.12)", pa_player + pa_server,
+                                 player + server))
+print("%-42s %10s %10.2f" % ("RSS playing (MiB)", "", $rss_playing / 1024))
+print("first paint ratio %.2f with --sink pulse (goal <= 1.20), %.2f with --sink null"
+      % ($paint_velmora / $paint_floor, $paint_null / $paint_floor))
 EOF
-echo "sink used: $(head -1 "$work/play.log" 2>/dev/null || true)"
+if [[ "$stream" == 'application.name = "Velmora"' ]]; then
+  echo "sink used: pulse (a stream named Velmora on the server)"
+else
+  echo "sink used: not pulse (the server shows ${stream:-no stream}); player said:"
+  cat "$work/play.log"
+  exit 1
+fi

@@ -79,12 +79,12 @@ void AlsaSink::DropLocked() {
 
 std::size_t AlsaSink::WritableFrames() {
   std::lock_guard lock(mutex_);
-  if (!pcm_ || broken_) return audio_time::kSampleRate;  // the write fails and ends playback
+  if (!pcm_ || broken_) return 0;
   snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
   if (avail < 0) {
     if (snd_pcm_recover(pcm_, static_cast<int>(avail), 1) < 0) {
       broken_ = true;
-      return audio_time::kSampleRate;
+      return 0;
     }
     avail = snd_pcm_avail_update(pcm_);
   }
@@ -120,12 +120,15 @@ bool AlsaSink::Write(const std::int16_t* samples, std::size_t frames) {
 
 std::int64_t AlsaSink::PlayedFrames() {
   std::lock_guard lock(mutex_);
-  if (!pcm_ || broken_) return written_;
+  if (!pcm_ || broken_) return lastPlayed_;  // where the sound stopped
   if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP) return lastPlayed_ = written_;  // drained
   snd_pcm_sframes_t delay = 0;
-  if (snd_pcm_delay(pcm_, &delay) == 0) {
+  const int rc = snd_pcm_delay(pcm_, &delay);
+  if (rc == 0) {
     const std::int64_t played = std::clamp<std::int64_t>(written_ - delay, 0, written_);
     lastPlayed_ = std::max(lastPlayed_, played);
+  } else if (rc == -ENODEV || snd_pcm_state(pcm_) == SND_PCM_STATE_DISCONNECTED) {
+    broken_ = true;  // unplugged: the sound stopped here
   } else {
     lastPlayed_ = written_;  // an underrun: everything written has been played
   }
@@ -160,4 +163,9 @@ void AlsaSink::EndOfData() {
   // keep their own start buffer); on a non-blocking device it returns at once.
   const snd_pcm_state_t state = snd_pcm_state(pcm_);
   if (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_PREPARED) snd_pcm_drain(pcm_);
+}
+
+bool AlsaSink::Lost() {
+  std::lock_guard lock(mutex_);
+  return broken_;
 }

@@ -32,6 +32,8 @@ class AlsaSink : public AudioSink {
   void GetVolume(std::uint16_t& left, std::uint16_t& right) override;
   std::size_t WritableFrames() override;
   void EndOfData() override;
+  // The device failed beyond recovery (a USB headset unplugged).
+  bool Lost() override;
 
  private:
   void DropLocked();

@@ -41,4 +41,15 @@ class AudioSink {
   }
   // Nothing more comes before the next Flush: start playing what is buffered, however little.
   virtual void EndOfData() {}
+
+  // The output has gone (the server died or hung, the device was unplugged): nothing written
+  // is heard any more, and PlayedFrames stays where the sound stopped. Any thread.
+  virtual bool Lost() { return false; }
+  // For tools and tests: waits up to timeoutMs for the first attempt to reach the sound
+  // output, so that Name() tells what plays; returns the warning it wrote to stderr, if any.
+  // The player itself never waits for it.
+  virtual std::string AwaitFirstAttempt(int timeoutMs) {
+    (void)timeoutMs;
+    return {};
+  }
 };

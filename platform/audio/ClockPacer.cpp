@@ -56,3 +56,10 @@ void ClockPacer::SetPaused(bool paused) {
   }
   paused_ = paused;
 }
+
+void ClockPacer::Rebase(std::int64_t heardFrames, std::int64_t writtenFrames) {
+  std::lock_guard lock(mutex_);
+  written_ = writtenFrames;
+  anchorFrames_ = std::min(heardFrames, writtenFrames);
+  anchorMicros_ = clock_.NowMicros();
+}

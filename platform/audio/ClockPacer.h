@@ -19,6 +19,9 @@ class ClockPacer {
   std::int64_t PlayedFrames();
   void Flush();
   void SetPaused(bool paused);
+  // Takes over from another output: heardFrames of writtenFrames have been heard by now, and
+  // the rest plays on from this moment.
+  void Rebase(std::int64_t heardFrames, std::int64_t writtenFrames);
 
  private:
   std::int64_t PlayedLocked(std::int64_t now) const;

@@ -6,13 +6,14 @@
 class AudioSink;
 class Clock;
 
-// Opens the sound output named by preference: "pulse" (the sound server), "alsa" (the
-// "default" device), "null" (silent, real-time), or "auto", which tries them in that order.
-// Never fails: when nothing opens, the null sink plays silently. Connection attempts give up
-// after a short timeout, so this never hangs on a dead server.
-// warning is empty, or one line saying what went wrong and what plays instead; it has already
-// been written to stderr (callers must not print it again). The null sink is paced by clock
-// (the two-argument form uses the steady system clock).
+// The sound output named by preference: "pulse" (the sound server), "alsa" (the "default"
+// device), "null" (silent, real-time), or "auto", which tries them in that order (a named one
+// goes first, the others follow). Returns at once and never fails: the connection is made in
+// the background (ResilientSink), playback keeps real time silently until sound is there and
+// whenever it goes away again, and it is retried about once a second. What went wrong on the
+// first attempt is said once on stderr (AwaitFirstAttempt gives that line to tools and
+// tests); warning is kept for callers and is always empty now. Time while silent comes from
+// clock (the two-argument form uses the steady system clock).
 std::unique_ptr<AudioSink> OpenAudioSink(const std::string& preference, std::string& warning,
                                          Clock& clock);
 std::unique_ptr<AudioSink> OpenAudioSink(const std::string& preference, std::string& warning);

@@ -22,8 +22,9 @@ class Clock;
 // Read errors: a short read (scratched beyond repair, truncated image, disc removed) ends
 // playback where the good audio ends. Everything read before the error is still played; then
 // the state turns Stopped with the position at the first unreadable sector and ReadFailed()
-// true. A sink that stops accepting data (the sound server went away) stops playback at once
-// without ReadFailed.
+// true. A sink that stops accepting data stops playback at once without ReadFailed; the sinks
+// the player uses never do (a sound server that goes away is ResilientSink's business: it
+// keeps real time).
 class PlaybackEngine {
  public:
   enum class State { Stopped, Playing, Paused };

@@ -3,6 +3,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/audio/AudioTime.h"
 
@@ -11,11 +12,25 @@ namespace {
 constexpr char kName[] = "Velmora";
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
-// Four seconds in all, of which the server keeps about one in its device buffer; it asks for
-// more in steps of a second, so both sides wake about once a second (as the server's own
-// player does). Flushing drops all of it at once, so nothing waits on this depth.
+// Four seconds in all, asked for in steps of a second, so that neither the engine nor the
+// server wakes more than about once a second for us (measured beside paplay on one server:
+// half-second steps cost the pair about half as much again). With ADJUST_LATENCY the server
+// splits the four seconds between its device buffer and ours and lets its device sleep long
+// while we are alone on it; when a low-latency client (a level meter, a recorder, a call)
+// holds the device at a few milliseconds, our own queue still holds the seconds, so the device
+// never runs dry. The stall such a client seemed to cause came from elsewhere: a server starts
+// a new stream only most of a second after it was created (see WarmUpLocked), whatever its
+// buffer, so the stream is warmed up before it is used. The start buffer is small so that
+// play, seek and resume are heard at once; after an underflow the server waits for it again
+// (re-prebuffers) while the frames it still had count as heard in real time.
 constexpr double kLatencySeconds = 4.0;
 constexpr double kRequestSeconds = 1.0;
+constexpr double kStartSeconds = 0.2;
+constexpr double kWarmUpSeconds = 0.05;
+constexpr double kTailPaddingSeconds = 0.25;
+// Room for what a new stream gets at once when it takes over from silent playing (up to two
+// seconds) on top of a full queue: the server drops what overflows its limit.
+constexpr double kMostQueuedSeconds = kLatencySeconds + 3.0;
 // How old the stream's timing may get before a refresh is asked for.
 constexpr pa_usec_t kTimingRefreshUsec = 5000000;
 
@@ -156,10 +171,13 @@ bool PulseSink::Open(std::string& error) {
   pa_stream_set_underflow_callback(stream_, &PulseSink::OnUnderflow, this);
   pa_stream_set_started_callback(stream_, &PulseSink::OnStarted, this);
   pa_stream_set_write_callback(stream_, &PulseSink::OnRequest, this);
+  // A move to another device (the user's choice, or a new default) changes the latency; the
+  // stream plays on, and its timing is asked for afresh.
+  pa_stream_set_moved_callback(stream_, &PulseSink::OnMoved, this);
   pa_buffer_attr attr;
-  attr.maxlength = BytesOf(kLatencySeconds + 1.0);
+  attr.maxlength = BytesOf(kMostQueuedSeconds);
   attr.tlength = BytesOf(kLatencySeconds);
-  attr.prebuf = BytesOf(0.2);
+  attr.prebuf = BytesOf(kStartSeconds);
   attr.minreq = BytesOf(kRequestSeconds);
   attr.fragsize = static_cast<std::uint32_t>(-1);
   // The server splits the latency between its device buffer and ours. Timing is interpolated
@@ -185,8 +203,31 @@ bool PulseSink::Open(std::string& error) {
   Unref(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
   Unref(pa_context_get_sink_input_info(context_, streamIndex_, &PulseSink::OnSinkInputInfo, this));
   WaitLocked([](PulseSink& s) { return s.infoArrived_; }, kRequestTimeoutMs);
+  WarmUpLocked();
   pa_threaded_mainloop_unlock(loop_);
   return true;
+}
+
+void PulseSink::WarmUpLocked() {
+  // A server starts a new stream only once it has fitted it into its device's timing: the
+  // first sound written waits most of a second (measured: 0.45 s alone on a null sink, 0.9 s
+  // beside a 20 ms recorder), and a stream that has started once starts at once after every
+  // flush. So a little silence is played here, off the caller's path, until the server has
+  // started it; then the stream is emptied and corked again, ready.
+  const std::vector<std::int16_t> silence(
+      static_cast<std::size_t>(kWarmUpSeconds * audio_time::kSampleRate) * audio_time::kChannels);
+  warmedUp_ = false;
+  if (pa_stream_write(stream_, silence.data(), silence.size() * sizeof(std::int16_t), nullptr, 0,
+                      PA_SEEK_RELATIVE) < 0) {
+    return;
+  }
+  Unref(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  Unref(pa_stream_trigger(stream_, nullptr, nullptr));
+  WaitLocked([](PulseSink& s) { return s.warmedUp_ || s.Broken(); }, kConnectTimeoutMs);
+  Unref(pa_stream_cork(stream_, 1, nullptr, nullptr));
+  WaitForOperationLocked(pa_stream_flush(stream_, &PulseSink::OnSuccess, this), kRequestTimeoutMs);
+  prebuffering_ = true;
+  RefreshTimingLocked(true);
 }
 
 void PulseSink::OnContextState(pa_context* context, void* self) {
@@ -233,11 +274,25 @@ bool PulseSink::SetRoomCallback(std::function<void()> wake) {
   return true;
 }
 
-void PulseSink::OnStarted(pa_stream*, void* self) {
+void PulseSink::OnStarted(pa_stream* stream, void* self) {
   auto* sink = static_cast<PulseSink*>(self);
   sink->drainingSince_ = -1;
   sink->prebuffering_ = false;
+  if (!sink->warmedUp_ && sink->written_ == 0) {
+    sink->warmedUp_ = true;
+    pa_threaded_mainloop_signal(sink->loop_, 0);
+    return;
+  }
+  (void)stream;
   sink->RefreshTimingLocked(true);
+}
+
+void PulseSink::OnMoved(pa_stream*, void* self) {
+  static_cast<PulseSink*>(self)->RefreshTimingLocked(true);
+}
+
+bool PulseSink::Lost() {
+  return Broken();
 }
 
 void PulseSink::OnSuccess(pa_stream*, int, void* self) {
@@ -324,8 +379,8 @@ void PulseSink::RefreshTimingLocked(bool now) {
 }
 
 std::int64_t PulseSink::PlayedLocked() {
-  // A stream that died plays nothing more: count it all as heard so playback ends.
-  if (Broken()) return written_;
+  // A stream that died plays nothing more: the position stays where its sound stopped.
+  if (Broken()) return lastPlayed_;
   if (drainingSince_ >= 0) {
     const std::int64_t elapsed = static_cast<std::int64_t>(pa_rtclock_now()) - drainingSince_;
     const std::int64_t played = std::min(drainTo_, drainFrom_ + audio_time::FramesIn(elapsed));
@@ -338,7 +393,8 @@ std::int64_t PulseSink::PlayedLocked() {
   if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
     const std::int64_t queued =
         negative ? 0 : audio_time::FramesIn(static_cast<std::int64_t>(latency));
-    lastPlayed_ = std::max(lastPlayed_, std::clamp<std::int64_t>(written_ - queued, 0, written_));
+    lastPlayed_ =
+        std::max(lastPlayed_, std::clamp<std::int64_t>(written_ + padding_ - queued, 0, written_));
   }
   return lastPlayed_;
 }
@@ -355,16 +411,16 @@ std::size_t PulseSink::WritableFrames() {
   if (!loop_) return 0;
   pa_threaded_mainloop_lock(loop_);
   std::int64_t room = 0;
-  if (Broken() || !stream_) {
-    // Let the engine try a write, which fails and ends playback.
-    room = audio_time::kSampleRate;
-  } else {
+  if (!Broken() && stream_) {
     // What the server asks for to keep its buffer full; the sink's own latency (up to a
     // second more) is not ours to fill.
     const std::size_t bytes = pa_stream_writable_size(stream_);
     room = bytes == static_cast<std::size_t>(-1)
                ? 0
                : static_cast<std::int64_t>(bytes) / audio_time::kBytesPerFrame;
+    // Never more queued than the target, whatever a request after a flush says.
+    const std::int64_t target = BytesOf(kLatencySeconds) / audio_time::kBytesPerFrame;
+    room = std::min(room, target - (written_ - PlayedLocked()));
   }
   pa_threaded_mainloop_unlock(loop_);
   return static_cast<std::size_t>(std::max<std::int64_t>(room, 0));
@@ -397,6 +453,7 @@ void PulseSink::Flush() {
   drainingSince_ = -1;
   prebuffering_ = true;
   endOfData_ = false;
+  padding_ = 0;
   if (stream_ && !Broken()) RefreshTimingLocked(true);
   pa_threaded_mainloop_unlock(loop_);
 }
@@ -413,7 +470,11 @@ void PulseSink::SetPaused(bool paused) {
   pa_threaded_mainloop_lock(loop_);
   // An empty stream uncorked loses the start of what comes next, so the uncork waits for data.
   wantPlaying_ = !paused;
-  if (paused || written_ > 0) CorkLocked(paused);
+  // The end of a range is paused without a flush once its position has reached the end; a
+  // server whose latency reads short (PipeWire's by a few tens of milliseconds) still holds
+  // the last of it, so the tail plays out rather than being corked away.
+  const bool tailPlaying = paused && endOfData_;
+  if ((paused || written_ > 0) && !tailPlaying) CorkLocked(paused);
   pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -425,6 +486,18 @@ void PulseSink::EndOfData() {
   if (!loop_) return;
   pa_threaded_mainloop_lock(loop_);
   endOfData_ = true;
+  // A server that plays in fixed quanta (PipeWire) drops the part of the last one that the
+  // data does not fill; silence behind the end carries the last frames through. It does not
+  // count as written, so the position still ends on the last real frame.
+  if (stream_ && !Broken() && padding_ == 0 && written_ > 0) {
+    const std::vector<std::int16_t> silence(
+        static_cast<std::size_t>(kTailPaddingSeconds * audio_time::kSampleRate) *
+        audio_time::kChannels);
+    if (pa_stream_write(stream_, silence.data(), silence.size() * sizeof(std::int16_t), nullptr, 0,
+                        PA_SEEK_RELATIVE) == 0) {
+      padding_ = static_cast<std::int64_t>(silence.size() / audio_time::kChannels);
+    }
+  }
   // Only a stream still waiting for its start buffer needs the push; each one costs a round
   // trip.
   if (stream_ && !Broken() && prebuffering_ && written_ > 0) {

@@ -12,11 +12,14 @@
 // Output to the sound server (PulseAudio, or PipeWire's PulseAudio service) through one
 // playback stream named "Velmora", driven by libpulse's threaded main loop.
 //
-// The stream keeps about four seconds queued (three in the stream, one in the server's device
-// buffer), so neither it nor the engine wakes more than about once a second. Room is what the
-// server asks for; the position comes from the stream's interpolated timing (written frames less
-// the latency), read without waiting on the server. Flush drops the server-side buffer, so stop,
-// pause and seek are heard at once.
+// The stream keeps about four seconds queued, asked for in steps of a second (the figures and
+// why are in PulseSink.cpp). Room is what the server asks for; the position comes from the
+// stream's interpolated timing (written frames less the latency), read without waiting on the
+// server. A new stream is warmed up in Open, so the server starts it at once when sound
+// comes (it would keep a fresh one waiting most of a second). Flush drops the
+// server-side buffer, so stop, pause and seek are heard at once. When the context or the
+// stream fails the sink is Lost: its position stays where the sound stopped and writes are
+// refused (ResilientSink takes over from there).
 //
 // The volume is the stream's own (the sink-input volume the system mixer shows): SetVolume
 // sends it per channel, GetVolume answers from a copy kept up to date by a subscription to
@@ -44,6 +47,7 @@ class PulseSink : public AudioSink {
   std::size_t WriteStepFrames() override;
   bool SetRoomCallback(std::function<void()> wake) override;
   void EndOfData() override;
+  bool Lost() override;
 
   // The stream's sink-input index on the server (for tests and diagnostics).
   std::uint32_t SinkInputIndex() const { return streamIndex_; }
@@ -57,6 +61,7 @@ class PulseSink : public AudioSink {
   bool WaitForOperationLocked(pa_operation* op, int timeoutMs);
   std::int64_t PlayedLocked();
   void CorkLocked(bool cork);
+  void WarmUpLocked();
   void RefreshTimingLocked(bool now);
   void Close();
   void TakeServerVolume(const pa_cvolume& volume);
@@ -67,6 +72,7 @@ class PulseSink : public AudioSink {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnUnderflow(pa_stream* stream, void* self);
   static void OnStarted(pa_stream* stream, void* self);
+  static void OnMoved(pa_stream* stream, void* self);
   static void OnRequest(pa_stream* stream, std::size_t bytes, void* self);
   static void OnSuccess(pa_stream* stream, int success, void* self);
   static void OnVolumeSet(pa_context* context, int success, void* self);
@@ -84,6 +90,7 @@ class PulseSink : public AudioSink {
   // Under the main loop's lock.
   std::int64_t written_ = 0;     // frames since the last flush
   std::int64_t lastPlayed_ = 0;  // never goes back between flushes
+  std::int64_t padding_ = 0;     // silence written behind the end of the data
   // After the stream ran dry, its timing stands still while the device plays out its latency;
   // from drainingSince_ (the real-time clock) the position runs on from drainFrom_ to drainTo_.
   std::int64_t drainingSince_ = -1;
@@ -92,6 +99,7 @@ class PulseSink : public AudioSink {
   bool wantPlaying_ = false;
   bool prebuffering_ = true;  // flushed or ran dry: waits for a start buffer before playing
   bool endOfData_ = false;
+  bool warmedUp_ = true;  // false only while Open waits for the first start
   std::function<void()> roomCallback_;
   pa_usec_t lastRefresh_ = 0;
   int volumeOpsPending_ = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
@@ -35,10 +39,35 @@ bool OnPath(const char* program) {
   ::_exit(127);
 }
 
+struct Needs {
+  PrivatePulseServer::Kind kind;
+  std::vector<const char*> programs;
+};
+
+const Needs kNeeds[] = {
+    {PrivatePulseServer::Kind::PulseAudio, {"pulseaudio", "pactl", "parec"}},
+    {PrivatePulseServer::Kind::PipeWire,
+     {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon", "pactl", "parec"}},
+};
+
+// PipeWire runs its graph at 48 kHz unless told otherwise; at the disc's own rate nothing is
+// resampled, so the monitor hands back the samples as played.
+const char kPipeWireRate[] =
+    "context.properties = {\n"
+    "  default.clock.rate = 44100\n"
+    "  default.clock.allowed-rates = [ 44100 ]\n"
+    "}\n";
+
 }  // namespace
 
+const char* PrivatePulseServer::KindName(Kind kind) {
+  return kind == Kind::PulseAudio ? "PulseAudio" : "PipeWire";
+}
+
 PrivatePulseServer::~PrivatePulseServer() {
-  if (server_ > 0) Finish(server_, SIGTERM);
+  Freeze(false);
+  for (auto it = servers_.rbegin(); it != servers_.rend(); ++it) Finish(*it, SIGTERM);
+  if (bus_ > 0) Finish(bus_, SIGTERM);
   if (!dir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -46,9 +75,14 @@ PrivatePulseServer::~PrivatePulseServer() {
 }
 
 bool PrivatePulseServer::Start(std::string& why) {
-  if (!OnPath("pulseaudio") || !OnPath("pactl") || !OnPath("parec")) {
-    why = "pulseaudio, pactl or parec is not installed";
-    return false;
+  for (const Needs& needs : kNeeds) {
+    if (needs.kind != kind_) continue;
+    for (const char* program : needs.programs) {
+      if (!OnPath(program)) {
+        why = std::string(program) + " is not installed";
+        return false;
+      }
+    }
   }
   char pattern[] = "/tmp/velmora-pulse-XXXXXX";
   if (!::mkdtemp(pattern)) {
@@ -56,28 +90,91 @@ bool PrivatePulseServer::Start(std::string& why) {
     return false;
   }
   dir_ = pattern;
-  // Everything the server and its clients look at lives in the folder: no user session, no
-  // autospawn, no other server.
-  for (const char* var : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH",
-                          "PULSE_CONFIG_PATH", "XDG_CONFIG_HOME"}) {
+  // Everything the servers and their clients look at lives in the folder: no user session,
+  // no autospawn, no other server, no system bus needed.
+  for (const char* var :
+       {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "PULSE_CONFIG_PATH",
+        "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "PIPEWIRE_RUNTIME_DIR"}) {
     ::setenv(var, dir_.c_str(), 1);
   }
-  const std::string socket = dir_ + "/native";
-  ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-  server_ = Spawn(
-      {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-       "--system=false", "--log-target=stderr", "-L",
-       "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-       std::string("module-null-sink sink_name=") + kSink + " rate=44100 format=s16le channels=2"},
-      dir_ + "/server.log");
-  for (int i = 0; i < 100; ++i) {
+  ::unsetenv("PIPEWIRE_REMOTE");
+  if (kind_ == Kind::PulseAudio) {
+    socket_ = dir_ + "/native";
+  } else {
+    ::setenv("PULSE_RUNTIME_PATH", (dir_ + "/pulse").c_str(), 1);
+    socket_ = dir_ + "/pulse/native";
+    std::filesystem::create_directories(dir_ + "/pipewire/pipewire.conf.d");
+    std::ofstream(dir_ + "/pipewire/pipewire.conf.d/velmora-rate.conf") << kPipeWireRate;
+    const std::string bus = dir_ + "/bus";
+    bus_ =
+        Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus},
+              dir_ + "/bus.log");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+    for (int i = 0; i < 100 && !std::filesystem::exists(bus); ++i)
+      std::this_thread::sleep_for(20ms);
+  }
+  ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
+  return StartServer(why);
+}
+
+bool PrivatePulseServer::StartServer(std::string& why) {
+  const std::string log = dir_ + "/server" + std::to_string(++starts_) + ".log";
+  if (kind_ == Kind::PulseAudio) {
+    servers_.push_back(
+        Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+               "--system=false", "--log-target=stderr", "-L",
+               "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1", "-L",
+               std::string("module-null-sink sink_name=") + kSink +
+                   " rate=44100 format=s16le channels=2"},
+              log));
+    if (WaitForServer()) return true;
+    why = "the private pulseaudio server did not come up";
+    return false;
+  }
+  servers_.push_back(Spawn({"pipewire"}, log + ".pipewire"));
+  servers_.push_back(Spawn({"wireplumber"}, log + ".wireplumber"));
+  servers_.push_back(Spawn({"pipewire-pulse"}, log + ".pulse"));
+  if (!WaitForServer()) {
+    why = "the private pipewire-pulse server did not come up";
+    return false;
+  }
+  int status = -1;
+  Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
+          " rate=44100 format=s16le channels=2 >/dev/null 2>&1",
+      &status);
+  // The sink is there once the session manager has linked it in; only then can it become
+  // the default.
+  for (int i = 0; i < 250; ++i) {
+    Run(std::string("pactl set-default-sink ") + kSink + " >/dev/null 2>&1");
+    if (Run("pactl get-default-sink 2>/dev/null").find(kSink) == 0) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  why = "the null sink did not appear on pipewire-pulse";
+  return false;
+}
+
+bool PrivatePulseServer::WaitForServer() {
+  for (int i = 0; i < 200; ++i) {
     int status = -1;
     Run("pactl info >/dev/null 2>&1", &status);
     if (status == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(25ms);
   }
-  why = "the private pulseaudio server did not come up";
   return false;
+}
+
+void PrivatePulseServer::Kill() {
+  for (auto it = servers_.rbegin(); it != servers_.rend(); ++it) Finish(*it, SIGKILL);
+  servers_.clear();
+}
+
+bool PrivatePulseServer::Restart(std::string& why) {
+  Kill();
+  return StartServer(why);
+}
+
+void PrivatePulseServer::Freeze(bool frozen) {
+  if (!servers_.empty()) ::kill(servers_.back(), frozen ? SIGSTOP : SIGCONT);
 }
 
 std::string PrivatePulseServer::Run(const std::string& command, int* status) {
@@ -117,9 +214,4 @@ void PrivatePulseServer::Finish(pid_t pid, int signal) {
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-}
-
-void PrivatePulseServer::Kill() {
-  Finish(server_, SIGKILL);
-  server_ = -1;
 }

@@ -2,26 +2,37 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-// A PulseAudio server of our own in a temporary folder, with one null sink, "velmora_test",
-// whose monitor records exactly what was played. Start points PULSE_SERVER at it for this
-// process and the tools it runs; the destructor kills it and removes the folder.
+// A sound server of our own that speaks the PulseAudio protocol, in a temporary folder, with
+// one null sink, "velmora_test" (the default sink), whose monitor records what was played:
+// either PulseAudio itself, or PipeWire with WirePlumber and pipewire-pulse on a private
+// session bus. Start points PULSE_SERVER (and the runtime and config folders) at it for this
+// process and the tools it runs; only the processes started here are ever signalled, by
+// their ids, and the destructor ends them and removes the folder.
 class PrivatePulseServer {
  public:
+  enum class Kind { PulseAudio, PipeWire };
   static constexpr const char* kSink = "velmora_test";
 
-  PrivatePulseServer() = default;
+  explicit PrivatePulseServer(Kind kind = Kind::PulseAudio) : kind_(kind) {}
   ~PrivatePulseServer();
   PrivatePulseServer(const PrivatePulseServer&) = delete;
   PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
 
-  // False (with the reason) when pulseaudio is not installed or does not come up.
+  static const char* KindName(Kind kind);
+  friend void PrintTo(Kind kind, std::ostream* os) { *os << KindName(kind); }
+  // False (with the reason) when the server's programs are not installed or do not come up.
   bool Start(std::string& why);
   const std::string& Dir() const { return dir_; }
-  // Kills the server now (the folder stays until destruction).
+  // Kills the server now (SIGKILL; the folder and the session bus stay).
   void Kill();
+  // A new server on the same socket, with its null sink (after Kill).
+  bool Restart(std::string& why);
+  // Stops or continues the process that answers the protocol (SIGSTOP / SIGCONT).
+  void Freeze(bool frozen);
 
   // Runs a command with the server's environment; returns its output, and the exit status.
   static std::string Run(const std::string& command, int* status = nullptr);
@@ -30,6 +41,14 @@ class PrivatePulseServer {
   static void Finish(pid_t pid, int signal);
 
  private:
+  bool StartServer(std::string& why);
+  bool WaitForServer();
+
+  const Kind kind_;
   std::string dir_;
-  pid_t server_ = -1;
+  std::string socket_;
+  int starts_ = 0;
+  pid_t bus_ = -1;
+  // The protocol server last (pulseaudio, or pipewire, wireplumber, pipewire-pulse).
+  std::vector<pid_t> servers_;
 };

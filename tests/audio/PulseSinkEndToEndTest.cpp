@@ -1,4 +1,5 @@
-// Plays through a private PulseAudio server and checks what its null sink received.
+// Plays through a private sound server (PulseAudio, and PipeWire's pulse server) and checks
+// what its null sink received.
 #include <gtest/gtest.h>
 #include <pulse/volume.h>
 #include <signal.h>
@@ -111,8 +112,22 @@ std::vector<Stretch> Stretches(const std::vector<std::int16_t>& rec, std::int64_
   return out;
 }
 
-class PulseEndToEnd : public ::testing::Test {
+using Kind = PrivatePulseServer::Kind;
+
+// The sound output the player makes for "--sink pulse", once it has reached the server.
+std::unique_ptr<AudioSink> OpenPulse() {
+  std::string warning;
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
+  warning = sink->AwaitFirstAttempt(10000);
+  EXPECT_STREQ(sink->Name(), "pulse") << warning;
+  EXPECT_TRUE(warning.empty()) << warning;
+  return sink;
+}
+
+class PulseEndToEnd : public ::testing::TestWithParam<Kind> {
  protected:
+  PulseEndToEnd() : server_(GetParam()) {}
+
   void SetUp() override {
     std::string why;
     if (!server_.Start(why)) GTEST_SKIP() << why;
@@ -153,13 +168,11 @@ class PulseEndToEnd : public ::testing::Test {
   pid_t recorder_ = -1;
 };
 
-TEST_F(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
+TEST_P(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
   ASSERT_NO_FATAL_FAILURE(StartRecording(10));
 
-  std::string warning;
-  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
-  ASSERT_STREQ(sink->Name(), "pulse") << warning;
-  EXPECT_TRUE(warning.empty());
+  std::unique_ptr<AudioSink> sink = OpenPulse();
+  ASSERT_STREQ(sink->Name(), "pulse");
   const std::string listing = PrivatePulseServer::Run("pactl list sink-inputs");
   EXPECT_NE(listing.find("media.name = \"Velmora\""), std::string::npos) << listing;
   EXPECT_NE(listing.find("application.name = \"Velmora\""), std::string::npos) << listing;
@@ -196,7 +209,7 @@ TEST_F(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
 }
 
 // The ALSA sink, through ALSA's own plugin for the sound server (skipped without the plugin).
-TEST_F(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
+TEST_P(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
   auto owned = std::make_unique<AlsaSink>("pulse");
   std::string error;
   if (!owned->Open(error)) GTEST_SKIP() << "no ALSA device \"pulse\": " << error;
@@ -214,13 +227,12 @@ TEST_F(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
   EXPECT_EQ(parts[0].firstFrame + parts[0].frames, 85 * kSector);
 }
 
-TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
+TEST_P(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
   ASSERT_NO_FATAL_FAILURE(StartRecording(20));
-  std::string warning;
   FakeCdDrive drive({0}, 300);
   SystemClock clock;
-  PlaybackEngine engine(drive, OpenAudioSink("pulse", warning), clock);
-  ASSERT_STREQ(engine.Sink().Name(), "pulse") << warning;
+  PlaybackEngine engine(drive, OpenPulse(), clock);
+  ASSERT_STREQ(engine.Sink().Name(), "pulse");
   ASSERT_TRUE(engine.Play(0, 150));
   std::this_thread::sleep_for(700ms);
   engine.Pause();
@@ -228,7 +240,14 @@ TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
   std::this_thread::sleep_for(700ms);
   EXPECT_EQ(engine.PositionFrame(), pausedAt);
   engine.Resume();
+  // The position moves on at once, and the rest takes its own length to play.
+  const auto resumed = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_GT(engine.PositionFrame(), pausedAt + 44100 / 4);
   EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+  const double rest = static_cast<double>(150 * kSector - pausedAt) / 44100;
+  EXPECT_NEAR(std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count(),
+              rest, 0.15);
   const std::vector<std::int16_t> recorded = StopRecording();
 
   // Two stretches of sound: up to about where the pause came, and from there to the end.
@@ -247,11 +266,10 @@ TEST_F(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
   EXPECT_GT(gap, 44100u / 4);
 }
 
-TEST_F(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
-  std::string warning;
-  std::unique_ptr<AudioSink> owned = OpenAudioSink("pulse", warning);
-  ASSERT_STREQ(owned->Name(), "pulse") << warning;
-  auto& sink = static_cast<PulseSink&>(*owned);
+TEST_P(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
+  PulseSink sink;
+  std::string error;
+  ASSERT_TRUE(sink.Open(error)) << error;
   const std::uint32_t index = sink.SinkInputIndex();
   SinkAuxDevices aux(sink);
 
@@ -278,34 +296,87 @@ TEST_F(PulseEndToEnd, TheAuxVolumeIsTheStreamsVolumeBothWays) {
       << std::hex << got << " != " << mixer;
 }
 
-TEST_F(PulseEndToEnd, AServerThatDiesMidPlayStopsPlaybackCleanly) {
-  std::string warning;
-  FakeCdDrive drive({0}, 750);
-  SystemClock clock;
-  PlaybackEngine engine(drive, OpenAudioSink("pulse", warning), clock);
-  ASSERT_STREQ(engine.Sink().Name(), "pulse") << warning;
-  SinkAuxDevices aux(engine.Sink());
-  ASSERT_TRUE(engine.Play(0, 750));
-  std::this_thread::sleep_for(300ms);
-  server_.Kill();
-  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
-  EXPECT_FALSE(engine.ReadFailed());
-  EXPECT_LT(engine.Position(), 750);
-  // The volume still answers (from what was last known) and setting it does no harm.
-  std::uint32_t volume = 0;
-  EXPECT_EQ(aux.SetVolume(0, 0x40004000u), MMSYSERR_NOERROR);
-  EXPECT_EQ(aux.GetVolume(0, &volume), MMSYSERR_NOERROR);
-  EXPECT_EQ(volume, 0x40004000u);
-  // Playing again on the dead stream stops at once instead of hanging.
-  ASSERT_TRUE(engine.Play(0, 750));
-  EXPECT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 5s));
+// The stream is moved to another device while it plays, by the mixer or by a new default
+// device: the sound goes on there from the next frame, and the position neither jumps nor
+// stands still.
+TEST_P(PulseEndToEnd, AStreamMovedToAnotherDevicePlaysOnWithoutAGap) {
+  struct Move {
+    const char* how;
+    const char* command;  // %s: our sink input
+    // PulseAudio 15 follows a new default device by dropping what the old one still held
+    // (about a quarter of a second on these null sinks), whoever plays; its mixer move and
+    // PipeWire's both hand the stream over whole.
+    bool gaplessOnPulseAudio;
+  };
+  const Move kMoves[] = {
+      {"moved in the mixer", "pactl move-sink-input %s velmora_other", true},
+      {"a new default device", "pactl set-default-sink velmora_other", false},
+  };
+  int status = -1;
+  PrivatePulseServer::Run(
+      "pactl load-module module-null-sink sink_name=velmora_other rate=44100 format=s16le "
+      "channels=2 >/dev/null",
+      &status);
+  ASSERT_EQ(status, 0);
+  for (const Move& move : kMoves) {
+    SCOPED_TRACE(move.how);
+    PrivatePulseServer::Run(std::string("pactl set-default-sink ") + PrivatePulseServer::kSink);
+    const auto record = [&](const char* sink, const std::string& file) {
+      return server_.Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                            "-d", std::string(sink) + ".monitor", "--latency-msec=20"},
+                           file);
+    };
+    const std::string here = server_.Dir() + "/here.raw";
+    const std::string there = server_.Dir() + "/there.raw";
+    const pid_t a = record(PrivatePulseServer::kSink, here);
+    const pid_t b = record("velmora_other", there);
+    std::this_thread::sleep_for(500ms);
+    FakeCdDrive drive({0}, 225);
+    SystemClock clock;
+    PlaybackEngine engine(drive, OpenPulse(), clock);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(engine.Play(0, 225));
+    std::this_thread::sleep_for(1000ms);
+    const std::string index =
+        PrivatePulseServer::Run("pactl list short sink-inputs | cut -f1 | head -1");
+    char command[256];
+    std::snprintf(command, sizeof command, move.command, index.substr(0, index.find('\n')).c_str());
+    PrivatePulseServer::Run(std::string(command) + " >/dev/null 2>&1", &status);
+    ASSERT_EQ(status, 0) << command;
+    ASSERT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_NEAR(took, 3.0, 0.15) << "the position jumped or stood still";
+    std::this_thread::sleep_for(500ms);
+    PrivatePulseServer::Finish(a, SIGINT);
+    PrivatePulseServer::Finish(b, SIGINT);
+
+    // Up to the move on the first device, from there on the other, with nothing lost between.
+    // (The disc pattern repeats every 32749 frames, so the second recording is lined up
+    // from just before the cut.)
+    const std::vector<Stretch> before = Stretches(ReadRaw(here), 0, 225 * kSector);
+    ASSERT_FALSE(before.empty());
+    const std::int64_t cut = before.back().firstFrame + before.back().frames;
+    const std::vector<Stretch> after = Stretches(ReadRaw(there), cut - 44100 / 20, 225 * kSector);
+    ASSERT_FALSE(after.empty()) << "nothing played on the other device";
+    if (move.gaplessOnPulseAudio || GetParam() != Kind::PulseAudio) {
+      EXPECT_LE(after.front().firstFrame, cut + 44100 / 50) << "a gap at the move";
+    }
+    EXPECT_EQ(after.back().firstFrame + after.back().frames, 225 * kSector);
+  }
 }
 
-TEST(PulseUnavailable, NoServerMeansTheNullSinkAndOneWarning) {
+INSTANTIATE_TEST_SUITE_P(Servers, PulseEndToEnd,
+                         ::testing::Values(Kind::PulseAudio, Kind::PipeWire),
+                         [](const auto& info) { return PrivatePulseServer::KindName(info.param); });
+
+TEST(PulseUnavailable, NoServerMeansSilentRealTimeAndOneWarning) {
   ::setenv("PULSE_SERVER", "unix:/nonexistent/velmora/native", 1);
   std::string warning;
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 100ms) << "the caller never waits";
+  warning = sink->AwaitFirstAttempt(10000);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_STRNE(sink->Name(), "pulse");
   EXPECT_FALSE(warning.empty());

@@ -63,8 +63,10 @@ TEST(OpenAudioSink, NothingToOpenGivesTheNullSinkAndOneLine) {
     std::string warning;
     std::unique_ptr<AudioSink> sink = OpenAudioSink(preference, warning, clock);
     ASSERT_TRUE(sink);
+    EXPECT_TRUE(warning.empty()) << "nothing is known before the first attempt";
+    EXPECT_EQ(sink->AwaitFirstAttempt(10000),
+              "velmora: no sound device or server; playing silently");
     EXPECT_STREQ(sink->Name(), "null");
-    EXPECT_EQ(warning, "velmora: no sound device or server; playing silently");
   }
   ::unsetenv("ALSA_CONFIG_PATH");
   ::unsetenv("PULSE_SERVER");

@@ -4,6 +4,9 @@
 #
 #   player_e2e.sh VELMORA DISCGEN BUILTIN_PLAYPAUS_BMP [OUTDIR]
 #
+# The sound server is PulseAudio, or with VELMORA_E2E_SOUND=pipewire PipeWire with WirePlumber
+# and pipewire-pulse on a private session bus.
+#
 # Exits 77 (skipped) when a tool is missing. Leaves screenshots in OUTDIR (default: a
 # temporary folder, printed at the end).
 set -uo pipefail
@@ -13,8 +16,11 @@ discgen=$2
 playpaus=$3
 out=${4:-}
 
-for tool in Xvfb openbox trayer xdotool xwininfo pulseaudio pactl parec import convert compare \
-  python3; do
+sound=${VELMORA_E2E_SOUND:-pulseaudio}
+sound_tools=(pulseaudio)
+[[ "$sound" == pipewire ]] && sound_tools=(pipewire wireplumber pipewire-pulse dbus-daemon)
+for tool in Xvfb openbox trayer xdotool xwininfo "${sound_tools[@]}" pactl parec import convert \
+  compare python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh --test installs it)"
     exit 77
@@ -61,14 +67,36 @@ trayer --edge bottom --align right --widthtype request --height 24 --transparent
 pids+=($!)
 
 # --- sound server with a null sink, and its monitor recorded ---
-sock=$work/pulse.sock
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
-  -L "module-null-sink sink_name=e2e rate=44100 format=s16le channels=2" \
-  -L "module-native-protocol-unix socket=$sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$sock
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+if [[ "$sound" == pipewire ]]; then
+  # The graph runs at the disc's rate, so nothing is resampled on the way to the monitor.
+  mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
+  printf 'context.properties = {\n  default.clock.rate = 44100\n  default.clock.allowed-rates = [ 44100 ]\n}\n' \
+    >"$HOME/.config/pipewire/pipewire.conf.d/rate.conf"
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+  for _ in $(seq 50); do [[ -S "$work/bus" ]] && break; sleep 0.1; done
+  pipewire >"$work/pipewire.log" 2>&1 &
+  pids+=($!)
+  wireplumber >"$work/wireplumber.log" 2>&1 &
+  pids+=($!)
+  pipewire-pulse >"$work/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl load-module module-null-sink sink_name=e2e rate=44100 format=s16le channels=2 >/dev/null
+  for _ in $(seq 50); do pactl list short sinks | grep -q e2e && break; sleep 0.1; done
+else
+  sock=$work/pulse.sock
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+    -L "module-null-sink sink_name=e2e rate=44100 format=s16le channels=2" \
+    -L "module-native-protocol-unix socket=$sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER=unix:$sock
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+fi
 pactl set-default-sink e2e
 parec -d e2e.monitor --format=s16le --rate=44100 --channels=2 >"$work/rec.raw" 2>"$work/parec.log" &
 pids+=($!)

@@ -1,0 +1,317 @@
+#include "platform/audio/ResilientSink.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/audio/AudioTime.h"
+#include "platform/audio/Clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// While silent: two seconds of room, and the engine woken four times a second (it waits for
+// room with a second's slack, trusting a sink with room calls to wake it).
+constexpr std::int64_t kSilentBufferFrames = 2 * audio_time::kSampleRate;
+constexpr auto kSilentTick = 250ms;
+constexpr auto kRetryEvery = 1000ms;
+// While nothing plays, a machine without any sound output is not asked every second.
+constexpr auto kIdleRetryEvery = 5000ms;
+constexpr auto kWatchTick = 1000ms;
+// A live output whose position stands still this long while it holds this much unplayed
+// sound has stopped answering.
+constexpr std::int64_t kHungMicros = 3000000;
+constexpr std::int64_t kHungQueuedFrames = audio_time::kSampleRate / 4;
+// More than any output keeps; only a broken position could make the kept frames grow past it.
+constexpr std::int64_t kMostKeptFrames = 10 * audio_time::kSampleRate;
+
+const char kNothingOpened[] = "velmora: no sound device or server; playing silently";
+
+}  // namespace
+
+ResilientSink::ResilientSink(std::vector<Output> outputs, Clock& clock, bool preferFirst,
+                             std::string trouble)
+    : outputs_(std::move(outputs)),
+      clock_(clock),
+      preferFirst_(preferFirst),
+      trouble_(std::move(trouble)),
+      pacer_(clock, kSilentBufferFrames) {
+  worker_ = std::thread([this] { Worker(); });
+}
+
+ResilientSink::~ResilientSink() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+bool ResilientSink::Open(std::string& error) {
+  error.clear();
+  return true;
+}
+
+const char* ResilientSink::Name() const {
+  return name_.load();
+}
+
+std::unique_ptr<AudioSink> ResilientSink::TryOutputs(const char*& name, std::string& why) {
+  for (const Output& output : outputs_) {
+    std::unique_ptr<AudioSink> sink = output.make();
+    std::string error;
+    if (sink->Open(error)) {
+      name = output.name;
+      return sink;
+    }
+    if (why.empty()) why = std::string("cannot use ") + output.name + " (" + error + ")";
+  }
+  return nullptr;
+}
+
+void ResilientSink::AnnounceFirst(const char* name, const std::string& why) {
+  std::string line;
+  if (!name) {
+    line = kNothingOpened;
+  } else if (preferFirst_ && name != outputs_.front().name) {
+    line = "velmora: " + why + "; using " + name;
+  } else if (!trouble_.empty()) {
+    line = "velmora: " + trouble_ + "; using " + name;
+  }
+  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  firstWarning_ = line;
+  firstAttemptDone_ = true;
+  changed_.notify_all();
+}
+
+void ResilientSink::Worker() {
+  std::unique_lock lock(mutex_);
+  auto lastTry = std::chrono::steady_clock::now() - kIdleRetryEvery;
+  while (!quit_) {
+    std::vector<std::shared_ptr<AudioSink>> dead;
+    dead.swap(retired_);
+    if (pending_ && pending_->Lost()) {
+      dead.push_back(std::move(pending_));
+      name_ = "null";
+    }
+    if (!dead.empty()) {
+      lock.unlock();
+      dead.clear();  // closing a stream may take a round trip
+      lock.lock();
+      continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const bool playing = !paused_ && written_ > 0;
+    if (!live_ && !pending_ && now >= lastTry + (playing ? kRetryEvery : kIdleRetryEvery)) {
+      lastTry = now;
+      lock.unlock();
+      const char* name = nullptr;
+      std::string why;
+      std::unique_ptr<AudioSink> got = TryOutputs(name, why);
+      lock.lock();
+      if (!firstAttemptDone_) AnnounceFirst(name, why);
+      if (got) {
+        pending_ = std::move(got);
+        name_ = name;
+        if (pending_) pending_->SetVolume(left_, right_);
+        if (wake_) wake_();  // the engine takes it over on its next call
+      }
+      continue;
+    }
+    WatchLocked();
+    // The engine waits on the clock with a second's slack for room calls; silent room comes
+    // by the clock, so say it here.
+    if (!live_ && wake_ && !paused_ && written_ > 0) wake_();
+    changed_.wait_for(lock, live_ ? kWatchTick : kSilentTick);
+  }
+  lock.unlock();
+  // pending_, live_ and retired_ go with the object.
+}
+
+std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
+  std::unique_lock lock(mutex_);
+  if (live_ && live_->Lost()) FallBackLocked();
+  if (live_ || !pending_) return live_;
+  // The new output starts with what is due now; until it plays, the position waits there.
+  const std::int64_t heard = HeardLocked();
+  live_ = std::shared_ptr<AudioSink>(std::move(pending_));
+  liveBase_ = heard;
+  stillHeard_ = -1;
+  stillSince_ = clock_.NowMicros();
+  std::vector<std::int16_t> due;
+  std::int64_t at = keptFrom_;
+  for (const std::vector<std::int16_t>& chunk : kept_) {
+    const auto frames = static_cast<std::int64_t>(chunk.size() / 2);
+    const std::int64_t skip = std::clamp<std::int64_t>(heard - at, 0, frames);
+    due.insert(due.end(), chunk.begin() + 2 * skip, chunk.end());
+    at += frames;
+  }
+  std::shared_ptr<AudioSink> live = live_;
+  const bool paused = paused_;
+  const bool ended = endOfData_;
+  const std::function<void()> wake = wake_;
+  lock.unlock();
+  live->SetRoomCallback(wake);
+  live->SetPaused(paused);
+  if (!due.empty()) live->Write(due.data(), due.size() / 2);
+  if (ended) live->EndOfData();
+  return live;
+}
+
+std::int64_t ResilientSink::HeardLocked() {
+  const std::int64_t heard =
+      live_ ? liveBase_ + std::max<std::int64_t>(live_->PlayedFrames(), 0) : pacer_.PlayedFrames();
+  lastHeard_ = std::max(lastHeard_, std::clamp<std::int64_t>(heard, 0, written_));
+  return lastHeard_;
+}
+
+void ResilientSink::WatchLocked() {
+  if (!live_) return;
+  if (live_->Lost()) {
+    FallBackLocked();
+    return;
+  }
+  const std::int64_t now = clock_.NowMicros();
+  const std::int64_t heard = HeardLocked();
+  if (paused_ || heard != stillHeard_ || written_ - heard < kHungQueuedFrames) {
+    stillHeard_ = heard;
+    stillSince_ = now;
+    return;
+  }
+  if (now - stillSince_ > kHungMicros) FallBackLocked();
+}
+
+void ResilientSink::FallBackLocked() {
+  // Where the sound stopped, the clock takes over: the kept frames play on silently.
+  const std::int64_t heard = HeardLocked();
+  pacer_.Rebase(heard, written_);
+  retired_.push_back(std::move(live_));
+  live_.reset();
+  name_ = "null";
+  changed_.notify_all();
+}
+
+void ResilientSink::TrimLocked() {
+  const std::int64_t keepFrom = std::max(HeardLocked(), written_ - kMostKeptFrames);
+  while (!kept_.empty()) {
+    const auto frames = static_cast<std::int64_t>(kept_.front().size() / 2);
+    if (keptFrom_ + frames > keepFrom) break;
+    keptFrom_ += frames;
+    kept_.pop_front();
+  }
+}
+
+bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
+  std::shared_ptr<AudioSink> live = LiveForEngine();
+  bool toLive = false;
+  {
+    std::lock_guard lock(mutex_);
+    kept_.emplace_back(samples, samples + 2 * frames);
+    written_ += static_cast<std::int64_t>(frames);
+    endOfData_ = false;
+    toLive = live && live == live_;
+    if (!live_) pacer_.Wrote(static_cast<std::int64_t>(frames));
+    TrimLocked();
+  }
+  // A write the output refuses is noticed as Lost on the next call.
+  if (toLive) live->Write(samples, frames);
+  return true;
+}
+
+std::int64_t ResilientSink::PlayedFrames() {
+  std::lock_guard lock(mutex_);
+  WatchLocked();
+  return HeardLocked();
+}
+
+void ResilientSink::Flush() {
+  std::shared_ptr<AudioSink> live = LiveForEngine();
+  if (live) live->Flush();
+  std::lock_guard lock(mutex_);
+  written_ = 0;
+  liveBase_ = 0;
+  lastHeard_ = 0;
+  stillHeard_ = -1;
+  kept_.clear();
+  keptFrom_ = 0;
+  endOfData_ = false;
+  pacer_.Flush();
+}
+
+void ResilientSink::SetPaused(bool paused) {
+  std::shared_ptr<AudioSink> live = LiveForEngine();
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+    pacer_.SetPaused(paused);
+  }
+  changed_.notify_all();  // playing again: the worker retries sooner
+  if (live) live->SetPaused(paused);
+}
+
+void ResilientSink::SetVolume(std::uint16_t left, std::uint16_t right) {
+  std::lock_guard lock(mutex_);
+  left_ = left;
+  right_ = right;
+  if (live_) live_->SetVolume(left, right);
+  if (pending_) pending_->SetVolume(left, right);
+}
+
+void ResilientSink::GetVolume(std::uint16_t& left, std::uint16_t& right) {
+  std::lock_guard lock(mutex_);
+  // What the mixer last showed stays the volume while no output is up, and is what a new
+  // stream starts with.
+  if (live_) {
+    live_->GetVolume(left_, right_);
+  } else if (pending_) {
+    pending_->GetVolume(left_, right_);
+  }
+  left = left_;
+  right = right_;
+}
+
+std::size_t ResilientSink::WritableFrames() {
+  std::shared_ptr<AudioSink> live = LiveForEngine();
+  if (live) return live->WritableFrames();
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(std::max<std::int64_t>(pacer_.RoomFrames(), 0));
+}
+
+std::size_t ResilientSink::WriteStepFrames() {
+  std::lock_guard lock(mutex_);
+  return live_ ? live_->WriteStepFrames() : 0;
+}
+
+bool ResilientSink::SetRoomCallback(std::function<void()> wake) {
+  std::shared_ptr<AudioSink> live;
+  {
+    std::lock_guard lock(mutex_);
+    wake_ = wake;
+    live = live_;
+  }
+  if (live) live->SetRoomCallback(std::move(wake));
+  return true;
+}
+
+void ResilientSink::EndOfData() {
+  std::shared_ptr<AudioSink> live = LiveForEngine();
+  {
+    std::lock_guard lock(mutex_);
+    endOfData_ = true;
+  }
+  if (live) live->EndOfData();
+}
+
+std::string ResilientSink::AwaitFirstAttempt(int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                    [this] { return firstAttemptDone_; });
+  return firstWarning_;
+}
+
+std::size_t ResilientSink::KeptFrames() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(written_ - keptFrom_);
+}

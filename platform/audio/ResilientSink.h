@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/ClockPacer.h"
+
+class Clock;
+
+// A sound output that keeps real time whatever happens underneath. Real outputs (the sound
+// server, an ALSA device) come and go; while none is up, the frames are paced by the clock as
+// the null sink paces them, so the engine and the device above always see a sink that plays:
+// the position moves, ranges end on time, and nothing waits for a server.
+//
+// A worker thread opens the first output that works, in the order given: at once, then about
+// once a second while none is up and something plays (every few seconds while nothing does). It
+// also watches the live one and gives it up when it fails (Lost) or when its position stands still
+// for a few seconds while it holds sound (a server that stopped answering). The frames written and
+// not yet heard are kept, so an output that comes up (first connection or a later one) starts with
+// the frames due at that moment: sound joins at the position playback has reached, never from where
+// an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
+// thread never waits for a connection.
+//
+// Contract as AudioSink; Open always succeeds. The clock must outlive the sink. Outputs are
+// opened, watched and destroyed on the worker thread (a lost output may also be destroyed on
+// the engine's thread), never on the caller's.
+class ResilientSink : public AudioSink {
+ public:
+  struct Output {
+    const char* name;
+    std::function<std::unique_ptr<AudioSink>()> make;  // a new output, not opened yet
+  };
+
+  // trouble: why the output asked for is not first in outputs (empty when it is); with
+  // preferFirst, a first connection that is not to outputs[0] says so on stderr.
+  ResilientSink(std::vector<Output> outputs, Clock& clock, bool preferFirst, std::string trouble);
+  ~ResilientSink() override;
+  ResilientSink(const ResilientSink&) = delete;
+  ResilientSink& operator=(const ResilientSink&) = delete;
+
+  bool Open(std::string& error) override;
+  // The live (or just connected) output's name; "null" while playing silently.
+  const char* Name() const override;
+  bool Write(const std::int16_t* samples, std::size_t frames) override;
+  std::int64_t PlayedFrames() override;
+  void Flush() override;
+  void SetPaused(bool paused) override;
+  void SetVolume(std::uint16_t left, std::uint16_t right) override;
+  void GetVolume(std::uint16_t& left, std::uint16_t& right) override;
+  std::size_t WritableFrames() override;
+  std::size_t WriteStepFrames() override;
+  bool SetRoomCallback(std::function<void()> wake) override;
+  void EndOfData() override;
+  std::string AwaitFirstAttempt(int timeoutMs) override;
+
+  // Frames kept for a hand-over (written, not yet heard); for tests of the memory bound.
+  std::size_t KeptFrames() const;
+
+ private:
+  void Worker();
+  std::unique_ptr<AudioSink> TryOutputs(const char*& name, std::string& why);
+  void AnnounceFirst(const char* name, const std::string& why);
+  // The live output for a call from the engine's thread, taking a new one over first.
+  std::shared_ptr<AudioSink> LiveForEngine();
+  std::int64_t HeardLocked();
+  void WatchLocked();
+  void FallBackLocked();
+  void TrimLocked();
+
+  const std::vector<Output> outputs_;
+  Clock& clock_;
+  const bool preferFirst_;
+  const std::string trouble_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  ClockPacer pacer_;  // the time while no output is live
+  std::shared_ptr<AudioSink> live_;
+  std::unique_ptr<AudioSink> pending_;  // connected, waiting for the engine's thread
+  std::vector<std::shared_ptr<AudioSink>> retired_;
+  std::atomic<const char*> name_{"null"};
+  std::int64_t written_ = 0;    // frames since the last flush
+  std::int64_t liveBase_ = 0;   // the frame the live output's first frame is
+  std::int64_t lastHeard_ = 0;  // never goes back between flushes
+  std::int64_t stillHeard_ = -1;
+  std::int64_t stillSince_ = 0;
+  // Frames [keptFrom_, written_), as written (so a trim drops whole writes, copying nothing).
+  std::deque<std::vector<std::int16_t>> kept_;
+  std::int64_t keptFrom_ = 0;
+  bool paused_ = false;
+  bool endOfData_ = false;
+  std::function<void()> wake_;
+  std::uint16_t left_ = 65535;
+  std::uint16_t right_ = 65535;
+  bool firstAttemptDone_ = false;
+  std::string firstWarning_;
+  bool quit_ = false;
+  std::thread worker_;
+};

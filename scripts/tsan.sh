@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tests of the threaded parts (audio sinks and engine, aux volume, drives, the
+# "cdaudio" device and the CD device over it) with ThreadSanitizer and runs them.
+#   scripts/tsan.sh            build folder build-tsan (or $VELMORA_BUILD_DIR)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" --test
+build=${VELMORA_BUILD_DIR:-$root/build-tsan}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON \
+  -DVELMORA_BENCH=OFF >/dev/null
+folders=(tests/audio tests/aux tests/drive tests/mci tests/cd)
+targets=(velmora_audio_tests velmora_audio_pulse_tests velmora_audio_scenario_tests
+  velmora_aux_tests velmora_drive_tests mci_tests mci_tool_tests mci_player_tests
+  velmora_cd_tests velmora_cd_image_tests)
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+export QT_QPA_PLATFORM=offscreen
+export VELMORA_SHARED_DIR=${VELMORA_SHARED_DIR:-$root/../shared}
+# A report is a failure; libpulse and Qt are not instrumented, so their own inner workings are
+# left out (tests/tsan.supp).
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
+status=0
+for f in "${folders[@]}"; do
+  ctest --test-dir "$build/$f" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+done
+exit $status

@@ -1,0 +1,166 @@
+// ResilientSink over scripted outputs, with test time: sound joins and leaves at the frame due,
+// and the position runs on in real time throughout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/AudioTime.h"
+#include "platform/audio/ClockPacer.h"
+#include "platform/audio/ManualClock.h"
+#include "platform/audio/ResilientSink.h"
+#include "tests/audio/FakeCdDrive.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::int64_t Ms(std::int64_t ms) {
+  return audio_time::FramesIn(ms * 1000);
+}
+
+// An output that opens only while the test allows, plays by the clock, keeps what it was given,
+// and can be lost or hang.
+class ScriptedOutput : public AudioSink {
+ public:
+  ScriptedOutput(Clock& clock, bool opens)
+      : pacer_(clock, 2 * audio_time::kSampleRate), opens_(opens) {}
+  bool Open(std::string& error) override {
+    error = opens_ ? "" : "not there";
+    return opens_;
+  }
+  const char* Name() const override { return "scripted"; }
+  bool Write(const std::int16_t* samples, std::size_t frames) override {
+    std::lock_guard lock(mutex_);
+    if (lost_) return false;
+    if (first_ == 0) first_ = samples[0];
+    pacer_.Wrote(static_cast<std::int64_t>(frames));
+    return true;
+  }
+  std::int64_t PlayedFrames() override {
+    std::lock_guard lock(mutex_);
+    if (!lost_ && !hung_) last_ = pacer_.PlayedFrames();
+    return last_;
+  }
+  void Flush() override { pacer_.Flush(); }
+  void SetPaused(bool paused) override { pacer_.SetPaused(paused); }
+  void SetVolume(std::uint16_t, std::uint16_t) override {}
+  void GetVolume(std::uint16_t& left, std::uint16_t& right) override { left = right = 65535; }
+  std::size_t WritableFrames() override {
+    return static_cast<std::size_t>(std::max<std::int64_t>(pacer_.RoomFrames(), 0));
+  }
+  bool Lost() override {
+    std::lock_guard lock(mutex_);
+    return lost_;
+  }
+
+  void SetLost() {
+    std::lock_guard lock(mutex_);
+    lost_ = true;
+  }
+  void SetHung() {
+    std::lock_guard lock(mutex_);
+    hung_ = true;
+  }
+  std::int16_t FirstSample() {
+    std::lock_guard lock(mutex_);
+    return first_;
+  }
+
+ private:
+  ClockPacer pacer_;
+  const bool opens_;
+  std::mutex mutex_;
+  bool lost_ = false;
+  bool hung_ = false;
+  std::int64_t last_ = 0;
+  std::int16_t first_ = 0;
+};
+
+class ResilientSinkTest : public ::testing::Test {
+ protected:
+  ResilientSinkTest()
+      : sink_({{"scripted",
+                [this]() -> std::unique_ptr<AudioSink> {
+                  auto out = std::make_unique<ScriptedOutput>(clock_, available_.load());
+                  std::lock_guard lock(mutex_);
+                  if (available_) latest_ = out.get();
+                  return out;
+                }}},
+              clock_, true, "") {}
+
+  // Lets the next attempt (about a second away) open an output, and waits for it.
+  ScriptedOutput* Connect() {
+    available_ = true;
+    for (int i = 0; i < 300 && std::string(sink_.Name()) != "scripted"; ++i)
+      std::this_thread::sleep_for(10ms);
+    available_ = false;
+    EXPECT_STREQ(sink_.Name(), "scripted");
+    std::lock_guard lock(mutex_);
+    return latest_;
+  }
+
+  void WriteFrames(std::int64_t from, std::int64_t count) {
+    const std::vector<std::int16_t> samples = FakeCdDrive::Expected(from, from + count);
+    sink_.Write(samples.data(), static_cast<std::size_t>(count));
+  }
+
+  ManualClock clock_;
+  std::atomic<bool> available_{false};
+  std::mutex mutex_;
+  ScriptedOutput* latest_ = nullptr;
+  ResilientSink sink_;
+};
+
+TEST_F(ResilientSinkTest, SoundJoinsAndLeavesAtTheFrameDueWhileTimeRunsOn) {
+  EXPECT_EQ(sink_.AwaitFirstAttempt(5000), "velmora: no sound device or server; playing silently");
+  EXPECT_STREQ(sink_.Name(), "null");
+  sink_.SetPaused(false);
+  WriteFrames(0, Ms(1000));
+  clock_.Advance(400000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(400)) << "silent, in real time";
+
+  // An output comes up: it starts with the frame due now, and the position goes on from there.
+  ScriptedOutput* first = Connect();
+  ASSERT_TRUE(first);
+  EXPECT_GT(sink_.WritableFrames(), 0u);  // the engine's next call takes it over
+  EXPECT_EQ(first->FirstSample(), FakeCdDrive::SampleAt(Ms(400), 0));
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(400));
+  clock_.Advance(100000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500));
+
+  // It goes away: time runs on silently from where its sound stopped.
+  first->SetLost();
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500));
+  EXPECT_STREQ(sink_.Name(), "null");
+  clock_.Advance(200000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(700));
+
+  // The next one starts where playback has got to by then, not where the first was cut.
+  ScriptedOutput* second = Connect();
+  ASSERT_TRUE(second);
+  sink_.WritableFrames();
+  EXPECT_EQ(second->FirstSample(), FakeCdDrive::SampleAt(Ms(700), 0));
+  clock_.Advance(300000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(1000));
+}
+
+TEST_F(ResilientSinkTest, AnOutputThatHangsIsGivenUpAndTimeRunsOn) {
+  sink_.AwaitFirstAttempt(5000);
+  sink_.SetPaused(false);
+  WriteFrames(0, Ms(2000));
+  ScriptedOutput* out = Connect();
+  ASSERT_TRUE(out);
+  sink_.WritableFrames();
+  clock_.Advance(500000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500));
+  out->SetHung();
+  clock_.Advance(2000000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500)) << "a slow server gets a few seconds";
+  clock_.Advance(1500000);
+  sink_.PlayedFrames();  // sees it stand still too long
+  EXPECT_STREQ(sink_.Name(), "null");
+  clock_.Advance(500000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(1000));
+}
+
+}  // namespace

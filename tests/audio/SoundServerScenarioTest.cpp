@@ -1,0 +1,414 @@
+// The whole device stack (disc image, engine, the "pulse" output, the "cdaudio" device) against
+// a private sound server that other clients share, that goes away, comes back or hangs; each
+// scenario runs on PulseAudio and on PipeWire's pulse server. The disc's tones tell a
+// recording's track (by pitch) and time within the track (by loudness), so the recording shows
+// what was heard when, and the device's replies show what it reported meanwhile.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <thread>
+
+#include "platform/audio/OpenAudioSink.h"
+#include "platform/audio/PlaybackEngine.h"
+#include "platform/audio/ResilientSink.h"
+#include "platform/audio/SystemClock.h"
+#include "platform/drive/CueImageDrive.h"
+#include "platform/mci/MciCdAudio.h"
+#include "tests/audio/PrivatePulseServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = PrivatePulseServer::Kind;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 44100;
+// The sanitizers slow every call several times over; the limits on the UI thread's stalls
+// stretch with them (the figures in the table are those of a normal build).
+// Under ThreadSanitizer (five to fifteen times slower) the scenarios run for the races they
+// reach, and what they heard and reported is judged in the other builds only.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 4;
+constexpr bool kTimed = false;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 2;
+constexpr bool kTimed = true;
+#else
+constexpr double kSlowdown = 1;
+constexpr bool kTimed = true;
+#endif
+constexpr int kWindow = kRate / 100;  // 10 ms
+// Track t is a tone of kPitch[t] Hz whose amplitude tells the time since the track began.
+constexpr double kPitch[] = {300, 1200, 2700};
+constexpr double kBaseAmplitude = 1500;
+constexpr double kAmplitudePerSecond = 3000;
+
+std::int16_t ToneSample(int track, std::int64_t frame) {
+  const double t = static_cast<double>(frame) / kRate;
+  return static_cast<std::int16_t>(std::lround((kBaseAmplitude + kAmplitudePerSecond * t) *
+                                               std::sin(2 * std::numbers::pi * kPitch[track] * t)));
+}
+
+// Writes NAME.cue with one WAV file of the tracks (lengths in sectors) into folder.
+std::string WriteToneDisc(const std::string& folder, const std::vector<int>& sectors) {
+  const std::string wav = folder + "/tones.wav";
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(wav.c_str(), SFM_WRITE, &info);
+  if (!file) return {};
+  std::ofstream cue(folder + "/tones.cue");
+  cue << "FILE \"tones.wav\" WAVE\n";
+  int at = 0;
+  for (std::size_t t = 0; t < sectors.size(); ++t) {
+    char index[32];
+    std::snprintf(index, sizeof index, "%02d:%02d:%02d", at / 75 / 60, at / 75 % 60, at % 75);
+    cue << "  TRACK " << (t < 9 ? "0" : "") << t + 1 << " AUDIO\n    INDEX 01 " << index << "\n";
+    std::vector<std::int16_t> samples;
+    for (std::int64_t f = 0; f < std::int64_t{sectors[t]} * 588; ++f) {
+      const std::int16_t v = ToneSample(static_cast<int>(t), f);
+      samples.push_back(v);
+      samples.push_back(v);
+    }
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+    at += sectors[t];
+  }
+  sf_close(file);
+  return folder + "/tones.cue";
+}
+
+std::vector<std::int16_t> ReadRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// What a recording of the tone disc holds: its sound between the first and the last audible
+// frame, the longest silence inside that, and for each 10 ms window the disc time heard.
+struct Heard {
+  bool any = false;
+  double longestSilence = 0;     // seconds
+  std::vector<double> discTime;  // per window of sound, seconds from the disc's start
+  double firstDiscTime = -1;
+  double lastDiscTime = -1;
+  int lastTrack = -1;
+  // The largest departure of a window's disc time from the first window's plus the
+  // recording time between them: a gap, a jump or a repeat shows here.
+  double worstDrift = 0;
+};
+
+Heard Analyse(const std::vector<std::int16_t>& rec, const std::vector<int>& sectors) {
+  Heard heard;
+  const std::size_t frames = rec.size() / 2;
+  const auto audible = [&](std::size_t f) {
+    return std::abs(rec[2 * f]) > 64 || std::abs(rec[2 * f + 1]) > 64;
+  };
+  std::size_t first = 0;
+  while (first < frames && !audible(first)) ++first;
+  if (first == frames) return heard;
+  std::size_t last = frames - 1;
+  while (last > first && !audible(last)) --last;
+  heard.any = true;
+  std::size_t run = 0;
+  for (std::size_t f = first; f <= last; ++f) {
+    run = audible(f) ? 0 : run + 1;
+    heard.longestSilence = std::max(heard.longestSilence, static_cast<double>(run) / kRate);
+  }
+  std::vector<double> trackStart = {0};
+  for (int s : sectors) trackStart.push_back(trackStart.back() + s / 75.0);
+  double firstAt = -1;
+  for (std::size_t w = first; w + kWindow <= last; w += kWindow) {
+    int halfPeak[2] = {0, 0};
+    int crossings = 0;
+    for (std::size_t f = w; f < w + kWindow; ++f) {
+      int& peak = halfPeak[(f - w) * 2 / kWindow];
+      peak = std::max(peak, std::abs(static_cast<int>(rec[2 * f])));
+      if (f > w && (rec[2 * f] >= 0) != (rec[2 * f - 2] >= 0)) ++crossings;
+    }
+    const int peak = std::max(halfPeak[0], halfPeak[1]);
+    // A window across a track change mixes a loud end with a quiet start.
+    if (std::abs(halfPeak[0] - halfPeak[1]) > peak / 10) continue;
+    const double pitch = crossings * 100.0 / 2;
+    int track = 0;
+    for (int t = 1; t < static_cast<int>(sectors.size()); ++t) {
+      if (std::abs(pitch - kPitch[t]) < std::abs(pitch - kPitch[track])) track = t;
+    }
+    // Windows at the edges of the sound mix two readings.
+    if (std::abs(pitch - kPitch[track]) > kPitch[track] * 0.1) continue;
+    const double t = trackStart[track] + (peak - kBaseAmplitude) / kAmplitudePerSecond;
+    const double at = static_cast<double>(w) / kRate;
+    if (firstAt < 0) {
+      firstAt = at;
+      heard.firstDiscTime = t;
+    }
+    heard.worstDrift =
+        std::max(heard.worstDrift, std::abs(t - heard.firstDiscTime - (at - firstAt)));
+    heard.discTime.push_back(t);
+    heard.lastDiscTime = t;
+    heard.lastTrack = track;
+  }
+  return heard;
+}
+
+long RssKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+struct Scenario {
+  const char* name;
+  std::vector<int> sectors;  // the disc's tracks
+  int recorderMs;            // a recorder on the monitor before play (its latency), or 0
+  bool awaitSink;            // play once the output is up (as after start-up), or at once
+  double joinAt, leaveAt;    // a 20 ms client on the monitor for that while
+  double killAt;             // the server is killed (SIGKILL)
+  double restartAt;          // a new server on the same socket, recorded at 20 ms
+  double freezeAt;           // the server stops answering (SIGSTOP)
+  double watchFor;           // seconds after play; 0: to the end of the disc and a little
+  double stallLimit;         // the UI thread's longest stall, seconds
+};
+
+// Test names say the scenario, not its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* os) {
+  *os << scenario.name;
+}
+
+constexpr double kNever = -1;
+
+const Scenario kScenarios[] = {
+    {"RecorderBeforePlay", {150, 150}, 20, true, kNever, kNever, kNever, kNever, kNever, 3.5, 0.05},
+    {"RecorderJoinsAndLeaves", {180, 180}, 200, true, 1, 3, kNever, kNever, kNever, 4, 0.05},
+    {"PlayBeforeTheServerIsReached",
+     {150, 150},
+     20,
+     false,
+     kNever,
+     kNever,
+     kNever,
+     kNever,
+     kNever,
+     3.5,
+     0.05},
+    {"ServerRestarts", {225, 225, 150}, 0, true, kNever, kNever, 2, 3, kNever, 6.5, 0.05},
+    {"ServerGoneForGood", {90, 90}, 0, true, kNever, kNever, 1, kNever, kNever, 0, 0.05},
+    {"ServerHangs", {225, 225, 150}, 0, true, kNever, kNever, kNever, kNever, 1, 5, 0.1},
+};
+
+struct Reading {
+  double at;        // seconds since play
+  double position;  // disc seconds the device reported
+  std::string mode;
+  double stall;  // how late this reading came after the one before was due
+};
+
+class SoundServerScenario : public ::testing::TestWithParam<std::tuple<Kind, Scenario>> {
+ protected:
+  SoundServerScenario() : server_(std::get<0>(GetParam())) {}
+
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(why)) GTEST_SKIP() << why;
+  }
+
+  pid_t Record(int latencyMs, const std::string& file) {
+    return server_.Spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "-d",
+                          std::string(PrivatePulseServer::kSink) + ".monitor",
+                          "--latency-msec=" + std::to_string(latencyMs)},
+                         file);
+  }
+
+  std::string Send(Mci& mci, const std::string& command) {
+    char reply[128] = {};
+    const unsigned code = mci.sendString(command.c_str(), reply, sizeof reply);
+    EXPECT_EQ(code, 0u) << command;
+    return reply;
+  }
+
+  PrivatePulseServer server_;
+};
+
+TEST_P(SoundServerScenario, PlaysOnInRealTime) {
+  const Scenario& sc = std::get<1>(GetParam());
+  const std::string cue = WriteToneDisc(server_.Dir(), sc.sectors);
+  ASSERT_FALSE(cue.empty());
+  double discSeconds = 0;
+  for (int s : sc.sectors) discSeconds += s / 75.0;
+
+  std::vector<pid_t> clients;
+  std::string recording;
+  if (sc.recorderMs > 0) {
+    recording = server_.Dir() + "/before.raw";
+    clients.push_back(Record(sc.recorderMs, recording));
+    std::this_thread::sleep_for(300ms);
+  }
+
+  std::string why;
+  std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
+  ASSERT_TRUE(drive) << why;
+  SystemClock clock;
+  std::string warning;
+  std::unique_ptr<AudioSink> owned = OpenAudioSink("pulse", warning, clock);
+  auto* sink = dynamic_cast<ResilientSink*>(owned.get());
+  ASSERT_TRUE(sink);
+  if (sc.awaitSink) {
+    sink->AwaitFirstAttempt(10000);
+    ASSERT_STREQ(sink->Name(), "pulse");
+  }
+  PlaybackEngine engine(*drive, std::move(owned), clock);
+  MciCdAudio mci(*drive, engine);
+  Send(mci, "open cdaudio shareable");
+  Send(mci, "set cdaudio time format tmsf");
+  const auto played = Clock::now();
+  Send(mci, "play cdaudio from 1");
+  Send(mci, "set cdaudio time format milliseconds");
+  const auto since = [&] { return std::chrono::duration<double>(Clock::now() - played).count(); };
+
+  // The world goes on beside the player: clients come and go, the server dies or hangs.
+  std::atomic<double> restartedAt{-1};
+  std::atomic<double> streamSeenAt{-1};
+  std::atomic<bool> done{false};
+  std::string after = server_.Dir() + "/after.raw";
+  pid_t afterRecorder = -1;
+  std::thread world([&] {
+    struct Event {
+      double at;
+      std::function<void()> act;
+    };
+    std::vector<Event> events;
+    pid_t joiner = -1;
+    if (sc.joinAt >= 0)
+      events.push_back({sc.joinAt, [&] { joiner = Record(20, server_.Dir() + "/joiner.raw"); }});
+    if (sc.leaveAt >= 0)
+      events.push_back({sc.leaveAt, [&] { PrivatePulseServer::Finish(joiner, SIGINT); }});
+    if (sc.killAt >= 0) events.push_back({sc.killAt, [&] { server_.Kill(); }});
+    if (sc.restartAt >= 0) {
+      events.push_back({sc.restartAt, [&] {
+                          std::string why;
+                          if (!server_.Restart(why)) return;
+                          restartedAt = since();
+                          afterRecorder = Record(20, after);
+                          while (!done && since() < restartedAt + 3) {
+                            const std::string listing =
+                                PrivatePulseServer::Run("pactl list sink-inputs 2>/dev/null");
+                            if (listing.find("application.name = \"Velmora\"") !=
+                                std::string::npos) {
+                              streamSeenAt = since();
+                              return;
+                            }
+                            std::this_thread::sleep_for(50ms);
+                          }
+                        }});
+    }
+    if (sc.freezeAt >= 0) events.push_back({sc.freezeAt, [&] { server_.Freeze(true); }});
+    for (Event& e : events) {
+      while (!done && since() < e.at) std::this_thread::sleep_for(5ms);
+      if (done) break;
+      e.act();
+    }
+  });
+
+  // The UI thread: a 10 ms timer that asks the device what a poll asks.
+  std::vector<Reading> readings;
+  const long rssBefore = RssKiB();
+  std::size_t mostKept = 0;
+  const double watch = sc.watchFor > 0 ? sc.watchFor : discSeconds + 0.7;
+  auto due = Clock::now();
+  while (since() < watch) {
+    due += 10ms;
+    std::this_thread::sleep_until(due);
+    const double stall = std::chrono::duration<double>(Clock::now() - due).count();
+    const std::string mode = Send(mci, "status cdaudio mode");
+    const double position = (std::atof(Send(mci, "status cdaudio position").c_str()) - 2000) / 1000;
+    readings.push_back({since(), position, mode, stall});
+    mostKept = std::max(mostKept, sink->KeptFrames());
+  }
+  const double stoppedAt = std::atof(Send(mci, "status cdaudio position").c_str()) / 1000 - 2;
+  Send(mci, "stop cdaudio");
+  done = true;
+  world.join();
+  std::this_thread::sleep_for(400ms);  // the monitors hand over their tails
+  for (pid_t p : clients) PrivatePulseServer::Finish(p, SIGINT);
+  if (afterRecorder > 0) PrivatePulseServer::Finish(afterRecorder, SIGINT);
+  server_.Freeze(false);
+
+  if (!kTimed) return;
+  // The UI thread never waited long, and the position moved in real time, "playing".
+  double worstStall = 0;
+  for (const Reading& r : readings) worstStall = std::max(worstStall, r.stall);
+  EXPECT_LT(worstStall, sc.stallLimit * kSlowdown);
+  const bool positionsCount = sc.freezeAt < 0;  // a hung server holds the sound a while
+  int wrong = 0;
+  for (const Reading& r : readings) {
+    if (r.at > discSeconds - 0.15) break;
+    const bool ok = r.mode == "playing" && (!positionsCount || std::abs(r.position - r.at) <= 0.1);
+    if (!ok && ++wrong <= 5) {
+      ADD_FAILURE() << "at " << r.at << " s: " << r.mode << " at " << r.position << " s";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  if (sc.watchFor == 0) {
+    // Played to its end in real time, then stopped.
+    const auto end = std::find_if(readings.begin(), readings.end(),
+                                  [](const Reading& r) { return r.mode == "stopped"; });
+    ASSERT_NE(end, readings.end()) << "never stopped";
+    EXPECT_NEAR(end->at, discSeconds, 0.2);
+    EXPECT_NEAR(end->position, discSeconds, 0.02);
+  }
+  if (sc.freezeAt >= 0) {
+    EXPECT_LT(mostKept, static_cast<std::size_t>(8 * kRate));
+    EXPECT_LT(RssKiB() - rssBefore, 32 * 1024);
+  }
+
+  // What was heard: sound without a gap, at the time the device reported. PipeWire shrinks its
+  // processing quantum when a low-latency client joins and its monitor then skips about one
+  // quantum (35-45 ms, no silence), whoever plays; PulseAudio's monitor hands over every frame.
+  const double driftLimit = std::get<0>(GetParam()) == Kind::PipeWire ? 0.06 : 0.03;
+  const auto checkHeard = [&](const std::string& file, double from) {
+    SCOPED_TRACE(file);
+    const Heard heard = Analyse(ReadRaw(file), sc.sectors);
+    ASSERT_TRUE(heard.any) << "nothing was heard";
+    EXPECT_LE(heard.longestSilence, 0.02);
+    EXPECT_LT(heard.worstDrift, driftLimit) << "the sound jumped or stood still";
+    EXPECT_GE(heard.firstDiscTime, from - 0.1);
+    // The last sound is where the device was when it was stopped, in the track it named.
+    EXPECT_NEAR(heard.lastDiscTime, stoppedAt, 0.1);
+  };
+  if (!recording.empty()) {
+    ASSERT_NO_FATAL_FAILURE(checkHeard(recording, 0));
+  }
+  if (sc.restartAt >= 0) {
+    ASSERT_GE(restartedAt.load(), 0) << "the new server did not come up";
+    ASSERT_GE(streamSeenAt.load(), 0) << "no stream on the new server";
+    EXPECT_LT(streamSeenAt - restartedAt, 2.0);
+    // Sound resumes at the time reached, not where the old server's buffer was cut.
+    ASSERT_NO_FATAL_FAILURE(checkHeard(after, restartedAt));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundServerScenario,
+                         ::testing::Combine(::testing::Values(Kind::PulseAudio, Kind::PipeWire),
+                                            ::testing::ValuesIn(kScenarios)),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  PrivatePulseServer::KindName(std::get<0>(info.param));
+                         });
+
+}  // namespace
