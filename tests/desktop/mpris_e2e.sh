@@ -38,7 +38,7 @@ e2e_start_trayer
 e2e_start_bus
 # The sound server with a null sink, its monitor recorded.
 e2e_start_pulse e2e
-e2e_record e2e "$work/rec.raw"
+e2e_record e2e "$work/rec.raw" 20
 
 # --- two discs: three tones of 20, 15 and 10 seconds under a cue sheet that names them; two
 # of 8 and 6 under a cdrdao sheet with CD-Text, played through libcdio's own driver ---

@@ -16,24 +16,18 @@ discgen=$2
 playpaus=$3
 out=${4:-}
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 sound=${VELMORA_E2E_SOUND:-pulseaudio}
 sound_tools=(pulseaudio)
 [[ "$sound" == pipewire ]] && sound_tools=(pipewire wireplumber pipewire-pulse dbus-daemon)
-for tool in Xvfb openbox trayer xdotool xwininfo "${sound_tools[@]}" pactl parec import convert \
-  compare python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/install-deps.sh --test installs it)"
-    exit 77
-  fi
-done
+e2e_require Xvfb openbox trayer xdotool xwininfo "${sound_tools[@]}" pactl parec import convert \
+  compare python3
 
 work=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 [[ -n "$out" ]] || out=$work
 mkdir -p "$out"
-pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
+  e2e_stop_all
   [[ "$out" == "$work" || -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,60 +40,17 @@ fail() {
   exit 1
 }
 
-# Private session: nothing of the user's desktop or sound server is touched.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-# --- X server, window manager, tray ---
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [[ -s "$work/displayfd" ]] && break; sleep 0.1; done
-exec 3>&-
-[[ -s "$work/displayfd" ]] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/displayfd")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-trayer --edge bottom --align right --widthtype request --height 24 --transparent false \
-  >"$work/trayer.log" 2>&1 &
-pids+=($!)
-
-# --- sound server with a null sink, and its monitor recorded ---
+e2e_private_session
+e2e_start_xvfb
+e2e_start_openbox
+e2e_start_trayer
+# The sound server with a null sink, and its monitor recorded.
 if [[ "$sound" == pipewire ]]; then
-  # The graph runs at the disc's rate, so nothing is resampled on the way to the monitor.
-  mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
-  printf 'context.properties = {\n  default.clock.rate = 44100\n  default.clock.allowed-rates = [ 44100 ]\n}\n' \
-    >"$HOME/.config/pipewire/pipewire.conf.d/rate.conf"
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
-  pids+=($!)
-  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
-  for _ in $(seq 50); do [[ -S "$work/bus" ]] && break; sleep 0.1; done
-  pipewire >"$work/pipewire.log" 2>&1 &
-  pids+=($!)
-  wireplumber >"$work/wireplumber.log" 2>&1 &
-  pids+=($!)
-  pipewire-pulse >"$work/pulse.log" 2>&1 &
-  pids+=($!)
-  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
-  pactl load-module module-null-sink sink_name=e2e rate=44100 format=s16le channels=2 >/dev/null
-  for _ in $(seq 50); do pactl list short sinks | grep -q e2e && break; sleep 0.1; done
+  e2e_start_pipewire e2e
 else
-  sock=$work/pulse.sock
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
-    -L "module-null-sink sink_name=e2e rate=44100 format=s16le channels=2" \
-    -L "module-native-protocol-unix socket=$sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-  pids+=($!)
-  export PULSE_SERVER=unix:$sock
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  e2e_start_pulse e2e
 fi
-pactl set-default-sink e2e
-parec -d e2e.monitor --format=s16le --rate=44100 --channels=2 >"$work/rec.raw" 2>"$work/parec.log" &
-pids+=($!)
+e2e_record e2e "$work/rec.raw"
 sleep 0.5
 
 # --- the disc: three tones of 20, 15 and 10 seconds in one BIN file ---

@@ -92,9 +92,38 @@ e2e_start_pulse() {
   pactl set-default-sink "$1"
 }
 
-# e2e_record SINK FILE: records the sink's monitor, as the speakers would hear it.
+# e2e_start_pipewire SINK: PipeWire with WirePlumber and pipewire-pulse on a private session
+# bus, the graph at the disc's rate (so nothing is resampled on the way to the monitor), and
+# the null sink SINK as the default; exports DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER.
+e2e_start_pipewire() {
+  local _
+  mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
+  printf 'context.properties = {\n  default.clock.rate = 44100\n  default.clock.allowed-rates = [ 44100 ]\n}\n' \
+    >"$HOME/.config/pipewire/pipewire.conf.d/rate.conf"
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+  for _ in $(seq 50); do [[ -S "$work/bus" ]] && break; sleep 0.1; done
+  pipewire >"$work/pipewire.log" 2>&1 &
+  pids+=($!)
+  wireplumber >"$work/wireplumber.log" 2>&1 &
+  pids+=($!)
+  pipewire-pulse >"$work/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl load-module module-null-sink sink_name="$1" rate=44100 format=s16le channels=2 >/dev/null
+  for _ in $(seq 50); do pactl list short sinks | grep -q "$1" && break; sleep 0.1; done
+  pactl set-default-sink "$1"
+}
+
+# e2e_record SINK FILE [LATENCY_MS]: records the sink's monitor, as the speakers would hear it
+# (a short latency makes the recorder a low-latency client of the sink).
 e2e_record() {
-  parec -d "$1.monitor" --format=s16le --rate=44100 --channels=2 --latency-msec=20 \
+  local latency=()
+  [[ -n "${3:-}" ]] && latency=(--latency-msec="$3")
+  parec -d "$1.monitor" --format=s16le --rate=44100 --channels=2 "${latency[@]}" \
     >"$2" 2>"$work/parec.log" &
   pids+=($!)
 }
