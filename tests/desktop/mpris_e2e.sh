@@ -18,18 +18,7 @@ work=$(mktemp -d /tmp/velmora-mpris.XXXXXX)
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_require Xvfb openbox trayer xdotool dbus-daemon dbus-monitor gdbus playerctl pulseaudio \
   pactl parec import convert compare python3
-cleanup() {
-  e2e_stop_all
-  [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- player log"; cat "$work/velmora.log" 2>/dev/null
-  echo "--- last state"; cat "$work/state" 2>/dev/null
-  exit 1
-}
+trap e2e_cleanup EXIT
 
 e2e_private_session
 e2e_start_xvfb

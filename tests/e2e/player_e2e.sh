@@ -26,19 +26,7 @@ e2e_require Xvfb openbox trayer xdotool xwininfo "${sound_tools[@]}" pactl parec
 work=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 [[ -n "$out" ]] || out=$work
 mkdir -p "$out"
-cleanup() {
-  e2e_stop_all
-  [[ "$out" == "$work" || -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- player log"; cat "$work/velmora.log" 2>/dev/null
-  echo "--- last state"; cat "$work/state" 2>/dev/null
-  import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png"
-  exit 1
-}
+trap e2e_cleanup EXIT
 
 e2e_private_session
 e2e_start_xvfb

@@ -1,9 +1,9 @@
 # Shared pieces of the end-to-end scripts: a private session with its own X server, window
 # manager, tray, session bus and sound server, each started here and ended by its PID.
 #
-# Source it after setting `work` (a fresh temporary folder); the helpers append every PID they
-# start to the array `pids`, which e2e_stop_all ends in reverse order. A script that needs more
-# in its failure report defines its own fail() after sourcing this file.
+# Source it; set `work` (a fresh temporary folder) before calling the helpers. They append every
+# PID they start to the array `pids`, which e2e_stop_all ends in reverse order. A script that
+# needs more in its failure report defines its own fail() after sourcing this file.
 
 pids=()
 
@@ -18,8 +18,14 @@ e2e_require() {
   done
 }
 
+# Says what failed with the player's log and last state (when the script keeps them in $work),
+# and a screenshot of the screen into $out when the script has one.
 fail() {
   echo "FAIL: $*"
+  [[ -e "$work/velmora.log" ]] && { echo "--- player log"; cat "$work/velmora.log"; }
+  [[ -e "$work/state" ]] && { echo "--- last state"; cat "$work/state"; }
+  [[ -n "${out:-}" ]] && import -window root "$out/failure.png" 2>/dev/null &&
+    echo "screenshot: $out/failure.png"
   exit 1
 }
 
@@ -27,6 +33,13 @@ e2e_stop_all() {
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
   wait 2>/dev/null
+}
+
+# Ends what was started and removes $work, unless the script's screenshots are kept there
+# ($out is $work) or E2E_KEEP is set. Scripts run it on exit: trap e2e_cleanup EXIT.
+e2e_cleanup() {
+  e2e_stop_all
+  [[ "${out:-}" == "$work" || -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
 }
 
 # Nothing of the user's desktop, bus or sound server is touched: HOME and the runtime folder

@@ -34,15 +34,9 @@ mkdir -p "$out"
 vpid=""
 cleanup() {
   [[ -n "$vpid" ]] && kill "$vpid" 2>/dev/null
-  wait 2>/dev/null
-  [[ "$out" == "$work" ]] || rm -rf "$work"
+  e2e_cleanup
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- player log"; cat "$work/velmora.log" 2>/dev/null
-  exit 1
-}
 
 e2e_private_session
 export XDG_DATA_HOME=$work/data

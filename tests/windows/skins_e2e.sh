@@ -33,20 +33,7 @@ fi
 work=$(mktemp -d /tmp/velmora-skins-e2e.XXXXXX)
 [[ -n "$out" ]] || out=$work
 mkdir -p "$out"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  [[ "$out" == "$work" ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- player log"; cat "$work/velmora.log" 2>/dev/null
-  import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png"
-  exit 1
-}
+trap e2e_cleanup EXIT
 
 # Private session; the skins directory is the default one, under a private XDG_DATA_HOME.
 e2e_private_session
