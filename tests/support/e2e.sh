@@ -140,3 +140,15 @@ e2e_record() {
     >"$2" 2>"$work/parec.log" &
   pids+=($!)
 }
+
+# e2e_popups WINDOW: the player's pop-up menus while WINDOW is its main window, as
+# "id x y width height" lines (the player's other windows have titles; menus have none).
+e2e_popups() {
+  local id X Y WIDTH HEIGHT SCREEN
+  for id in $(xdotool search --onlyvisible --class velmora 2>/dev/null); do
+    [[ "$id" == "$1" ]] && continue
+    [[ -n "$(xdotool getwindowname "$id" 2>/dev/null | grep -v '^velmora$')" ]] && continue
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    echo "$id $X $Y $WIDTH $HEIGHT"
+  done
+}

@@ -67,15 +67,7 @@ stop() {
 }
 alive() { kill -0 "$vpid" 2>/dev/null; }
 
-# The main window's pop-up menus, as "id x y width height" lines.
-popups() {
-  for id in $(xdotool search --onlyvisible --class velmora 2>/dev/null); do
-    [[ "$id" == "$win" ]] && continue
-    [[ -n "$(xdotool getwindowname "$id" 2>/dev/null | grep -v '^velmora$')" ]] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
+popups() { e2e_popups "$win"; }
 # Opens the chooser from the pop-up menu: Options, then Select Skin... in its submenu.
 open_chooser() {
   xdotool mousemove --window "$win" 100 62 click 3

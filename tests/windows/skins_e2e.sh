@@ -74,15 +74,7 @@ wait_window() {
   done
   return 1
 }
-# The main window's pop-up menus, as "id x y width height" lines.
-popups() {
-  for id in $(xdotool search --onlyvisible --class velmora 2>/dev/null); do
-    [[ "$id" == "$main" ]] && continue
-    [[ -n "$(xdotool getwindowname "$id" 2>/dev/null | grep -v '^velmora$')" ]] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
+popups() { e2e_popups "$main"; }
 # Opens the pop-up menu with a right click on a free spot of the skin.
 open_menu() {
   xdotool mousemove --window "$main" 100 62 click 3

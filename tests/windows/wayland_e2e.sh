@@ -114,13 +114,17 @@ for c in "1 1" "2 2" "1 2 --scale 2"; do
 done
 
 # ---- Weston on the X server: a real pointer and keyboard ----
+# Sets wid to weston's own window on the X server.
+find_weston_window() {
+  wid=""
+  for _ in $(seq 30); do
+    wid=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
+    [[ -n "$wid" ]] && break
+    sleep 0.1
+  done
+}
 start_weston --backend=x11-backend.so --width=800 --height=500
-wid=""
-for _ in $(seq 30); do
-  wid=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
-  [[ -n "$wid" ]] && break
-  sleep 0.1
-done
+find_weston_window
 [[ -n "$wid" ]] || fail "no weston window on the X server"
 start_player
 shot() {
@@ -169,12 +173,7 @@ rm -f "$XDG_RUNTIME_DIR"/velmora-test*
 # pixel beside it is the title bar, whose press hands a drag to the compositor, so that side
 # is checked under Xvfb only.
 start_weston --backend=x11-backend.so --width=800 --height=500 --scale=2
-wid=""
-for _ in $(seq 30); do
-  wid=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
-  [[ -n "$wid" ]] && break
-  sleep 0.1
-done
+find_weston_window
 [[ -n "$wid" ]] || fail "no weston window on the X server at 2x"
 start_player
 # The pointer enters weston's new window afresh, so that weston follows it from there.
