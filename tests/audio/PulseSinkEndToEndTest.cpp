@@ -114,6 +114,34 @@ std::vector<Stretch> Stretches(const std::vector<std::int16_t>& rec, std::int64_
 
 using Kind = PrivatePulseServer::Kind;
 
+// The field at `column` (from 0) of the line of a short pactl listing whose first field is
+// `key`; empty when there is none.
+std::string ShortListField(const std::string& listing, const std::string& key, int column) {
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const std::size_t end = std::min(listing.find('\n', at), listing.size());
+    const std::string line = listing.substr(at, end - at);
+    at = end + 1;
+    if (line.compare(0, key.size() + 1, key + "\t") != 0) continue;
+    std::size_t from = 0;
+    for (int i = 0; i < column && from != std::string::npos; ++i) {
+      from = line.find('\t', from);
+      if (from != std::string::npos) ++from;
+    }
+    if (from == std::string::npos) return {};
+    return line.substr(from, line.find('\t', from) - from);
+  }
+  return {};
+}
+
+// The name of the device the server plays a sink input on.
+std::string DeviceOf(const std::string& sinkInput) {
+  const std::string sink =
+      ShortListField(PrivatePulseServer::Run("pactl list short sink-inputs"), sinkInput, 1);
+  if (sink.empty()) return {};
+  return ShortListField(PrivatePulseServer::Run("pactl list short sinks"), sink, 1);
+}
+
 // The sound output the player makes for "--sink pulse", once it has reached the server.
 std::unique_ptr<AudioSink> OpenPulse() {
   std::string warning;
@@ -337,12 +365,19 @@ TEST_P(PulseEndToEnd, AStreamMovedToAnotherDevicePlaysOnWithoutAGap) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(engine.Play(0, 225));
     std::this_thread::sleep_for(1000ms);
-    const std::string index =
-        PrivatePulseServer::Run("pactl list short sink-inputs | cut -f1 | head -1");
+    std::string index = PrivatePulseServer::Run("pactl list short sink-inputs | cut -f1 | head -1");
+    index = index.substr(0, index.find('\n'));
     char command[256];
-    std::snprintf(command, sizeof command, move.command, index.substr(0, index.find('\n')).c_str());
-    PrivatePulseServer::Run(std::string(command) + " >/dev/null 2>&1", &status);
-    ASSERT_EQ(status, 0) << command;
+    std::snprintf(command, sizeof command, move.command, index.c_str());
+    // A busy PipeWire now and then takes a move and never carries it out (WirePlumber does
+    // the moving); as a user would, ask again until the mixer shows the stream moved.
+    bool moved = false;
+    for (int tries = 0; tries < 5 && !moved; ++tries) {
+      PrivatePulseServer::Run(std::string(command) + " >/dev/null 2>&1", &status);
+      ASSERT_EQ(status, 0) << command;
+      moved = WaitFor([&] { return DeviceOf(index) == "velmora_other"; }, 200ms);
+    }
+    ASSERT_TRUE(moved) << "the server never moved the stream";
     ASSERT_TRUE(WaitFor([&] { return engine.GetState() == PlaybackEngine::State::Stopped; }, 10s));
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
