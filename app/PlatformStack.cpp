@@ -62,7 +62,11 @@ bool PlatformStack::SwitchDrive(const std::string& disc, const std::string& devi
 
 void PlatformStack::StartSound(const CommandLine& cl) {
   std::string warning;  // said on stderr by the sink itself
-  sink_ = OpenAudioSink(cl.sink, warning, *clock_);
+  sink_ = OpenAudioSink(cl.sink, warning, *clock_, /*connectLater=*/true);
+}
+
+void PlatformStack::ConnectSound() {
+  if (engine_) engine_->Sink().Connect();
 }
 
 void PlatformStack::Finish() {

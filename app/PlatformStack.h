@@ -24,10 +24,12 @@ class PlatformStack {
 
   // False with a message for the user when the drive or image cannot be used.
   bool Open(const CommandLine& cl, std::string& error);
-  // Makes the sound output CL names. It returns at once: the sink connects to the sound
-  // server in the background, off the path to the first paint, and plays silently in real
-  // time until sound is there. Call once, after a successful Open.
+  // Makes the sound output CL names. It returns at once and plays silently in real time
+  // until sound is there; it starts connecting to the sound system in the background when
+  // ConnectSound is called, once the window is up. Call once, after a successful Open.
   void StartSound(const CommandLine& cl);
+  // After Finish: the sound output begins connecting (sound joins at the position reached).
+  void ConnectSound();
   // Builds the engine and the devices over the sink. Call once, after StartSound and before
   // MciDevice or Aux.
   void Finish();

@@ -21,9 +21,13 @@
 #include "desktop/MprisService.h"
 #include "desktop/SingleInstance.h"
 #include "platform/shell/QtShellNotify.h"
+#include "platform/vcl/AfterFirstPaint.h"
 #include "platform/vcl/TApplication.h"
 
 namespace {
+
+// A window that does not paint (it starts hidden) still gets its sound this soon.
+constexpr int kConnectSoundAtTheLatestMs = 500;
 
 bool isSet(const char* name) {
   const char* v = std::getenv(name);
@@ -171,6 +175,10 @@ int main(int argc, char** argv) {
       if (!mpris->Register(why) || !receiver->Register(why))
         std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));
     }
+    // The sound output connects once the window is up: the sound libraries and the server's
+    // round trips then do not slow the first paint.
+    AfterFirstPaint connectSound([&platform] { platform.ConnectSound(); },
+                                 kConnectSoundAtTheLatestMs);
     return Application->Run();
   });
 }

@@ -25,6 +25,7 @@ DESTDIR="$work/dest" cmake --install "$build" --prefix /usr --strip >/dev/null
 expected=(
   /usr/bin/velmora
   /usr/bin/velmora-mci
+  "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/libvelmora-sound.so"
   "/usr/share/applications/$id.desktop"
   /usr/share/doc/velmora/changelog.gz
   /usr/share/doc/velmora/copyright
@@ -55,7 +56,8 @@ for page in "$work"/dest/usr/share/man/man1/*.1.gz; do
 done
 
 step "Debian package"
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null 2>&1) || {
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log"
   echo "FAIL: cpack -G DEB"
   exit 1
 }

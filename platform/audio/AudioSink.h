@@ -41,6 +41,9 @@ class AudioSink {
   }
   // Nothing more comes before the next Flush: start playing what is buffered, however little.
   virtual void EndOfData() {}
+  // An output that connects in the background and was made to wait (OpenAudioSink's
+  // connectLater) begins connecting now. Any thread; later calls do nothing.
+  virtual void Connect() {}
 
   // The output has gone (the server died or hung, the device was unplugged): nothing written
   // is heard any more, and PlayedFrames stays where the sound stopped. Any thread.

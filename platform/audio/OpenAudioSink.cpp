@@ -2,25 +2,24 @@
 
 #include <vector>
 
-#include "platform/audio/AlsaSink.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NullSink.h"
-#include "platform/audio/PulseSink.h"
 #include "platform/audio/ResilientSink.h"
+#include "platform/audio/SoundModule.h"
 #include "platform/audio/SystemClock.h"
 
 namespace {
 
 // The order "auto" tries them in; silent real time comes after all of these.
 const ResilientSink::Output kBackends[] = {
-    {"pulse", [] { return std::unique_ptr<AudioSink>(std::make_unique<PulseSink>()); }},
-    {"alsa", [] { return std::unique_ptr<AudioSink>(std::make_unique<AlsaSink>()); }},
+    {"pulse", [](std::string& error) { return SoundModule::Make("pulse", error); }},
+    {"alsa", [](std::string& error) { return SoundModule::Make("alsa", error); }},
 };
 
 }  // namespace
 
 std::unique_ptr<AudioSink> OpenAudioSink(const std::string& preference, std::string& warning,
-                                         Clock& clock) {
+                                         Clock& clock, bool connectLater) {
   warning.clear();
   if (preference == "null") return std::make_unique<NullSink>(clock);
 
@@ -35,7 +34,8 @@ std::unique_ptr<AudioSink> OpenAudioSink(const std::string& preference, std::str
   }
   std::string trouble;
   if (!named && preference != "auto") trouble = "unknown sound output \"" + preference + "\"";
-  return std::make_unique<ResilientSink>(std::move(order), clock, named, std::move(trouble));
+  return std::make_unique<ResilientSink>(std::move(order), clock, named, std::move(trouble),
+                                         connectLater);
 }
 
 std::unique_ptr<AudioSink> OpenAudioSink(const std::string& preference, std::string& warning) {

@@ -31,12 +31,13 @@ const char kNothingOpened[] = "velmora: no sound device or server; playing silen
 }  // namespace
 
 ResilientSink::ResilientSink(std::vector<Output> outputs, Clock& clock, bool preferFirst,
-                             std::string trouble)
+                             std::string trouble, bool connectLater)
     : outputs_(std::move(outputs)),
       clock_(clock),
       preferFirst_(preferFirst),
       trouble_(std::move(trouble)),
-      pacer_(clock, kSilentBufferFrames) {
+      pacer_(clock, kSilentBufferFrames),
+      connecting_(!connectLater) {
   worker_ = std::thread([this] { Worker(); });
 }
 
@@ -60,9 +61,9 @@ const char* ResilientSink::Name() const {
 
 std::unique_ptr<AudioSink> ResilientSink::TryOutputs(const char*& name, std::string& why) {
   for (const Output& output : outputs_) {
-    std::unique_ptr<AudioSink> sink = output.make();
     std::string error;
-    if (sink->Open(error)) {
+    std::unique_ptr<AudioSink> sink = output.make(error);
+    if (sink && sink->Open(error)) {
       name = output.name;
       return sink;
     }
@@ -86,8 +87,17 @@ void ResilientSink::AnnounceFirst(const char* name, const std::string& why) {
   changed_.notify_all();
 }
 
+void ResilientSink::Connect() {
+  {
+    std::lock_guard lock(mutex_);
+    connecting_ = true;
+  }
+  changed_.notify_all();
+}
+
 void ResilientSink::Worker() {
   std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return connecting_ || quit_; });
   auto lastTry = std::chrono::steady_clock::now() - kIdleRetryEvery;
   while (!quit_) {
     std::vector<std::shared_ptr<AudioSink>> dead;

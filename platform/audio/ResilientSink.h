@@ -37,12 +37,15 @@ class ResilientSink : public AudioSink {
  public:
   struct Output {
     const char* name;
-    std::function<std::unique_ptr<AudioSink>()> make;  // a new output, not opened yet
+    // A new output, not opened yet; null, with the reason in error, when there is none here.
+    std::function<std::unique_ptr<AudioSink>(std::string& error)> make;
   };
 
   // trouble: why the output asked for is not first in outputs (empty when it is); with
-  // preferFirst, a first connection that is not to outputs[0] says so on stderr.
-  ResilientSink(std::vector<Output> outputs, Clock& clock, bool preferFirst, std::string trouble);
+  // preferFirst, a first connection that is not to outputs[0] says so on stderr. With
+  // connectLater the first attempt waits for Connect (playback keeps real time meanwhile).
+  ResilientSink(std::vector<Output> outputs, Clock& clock, bool preferFirst, std::string trouble,
+                bool connectLater = false);
   ~ResilientSink() override;
   ResilientSink(const ResilientSink&) = delete;
   ResilientSink& operator=(const ResilientSink&) = delete;
@@ -57,6 +60,7 @@ class ResilientSink : public AudioSink {
   void SetVolume(std::uint16_t left, std::uint16_t right) override;
   void GetVolume(std::uint16_t& left, std::uint16_t& right) override;
   std::size_t WritableFrames() override;
+  void Connect() override;
   std::size_t WriteStepFrames() override;
   bool SetRoomCallback(std::function<void()> wake) override;
   void EndOfData() override;
@@ -103,6 +107,7 @@ class ResilientSink : public AudioSink {
   std::uint16_t right_ = 65535;
   bool firstAttemptDone_ = false;
   std::string firstWarning_;
+  bool connecting_ = true;  // false until Connect when made with connectLater
   bool quit_ = false;
   std::thread worker_;
 };

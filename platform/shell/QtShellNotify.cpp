@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -114,7 +115,6 @@ bool QtShellNotify::NotifyIcon(unsigned message, const NOTIFYICONDATA& data) {
         apply(*e, data);
         return false;
       }
-      if (!Available()) warnNoTrayOnce();
       if (!filterInstalled_) {
         qApp->installEventFilter(this);
         filterInstalled_ = true;
@@ -127,14 +127,9 @@ bool QtShellNotify::NotifyIcon(unsigned message, const NOTIFYICONDATA& data) {
       Entry* raw = entry.get();
       connect(raw->icon.get(), &QSystemTrayIcon::activated, this,
               [this, raw](QSystemTrayIcon::ActivationReason r) { activated(raw, r); });
-      // On XEmbed trays show() creates Qt's embedding widget at once: the new one is ours.
-      const std::vector<QWidget*> before = embedWidgets();
-      // Without a tray the icon is still shown on X11, where Qt embeds it once a tray starts;
-      // other platforms without one would only complain.
-      if (Available() || QGuiApplication::platformName() == QLatin1String("xcb")) raw->icon->show();
-      for (QWidget* w : embedWidgets())
-        if (std::find(before.begin(), before.end(), w) == before.end()) raw->embedWidget = w;
       entries_.push_back(std::move(entry));
+      raw->toShow = true;
+      scheduleShow();
       return true;
     }
     case NIM_MODIFY:
@@ -166,6 +161,37 @@ std::vector<unsigned> QtShellNotify::MessagesForActivation(
       if (m) out.push_back(m);
   }
   return out;
+}
+
+void QtShellNotify::scheduleShow() {
+  if (!firstPaint_) {
+    firstPaint_ = std::make_unique<AfterFirstPaint>([this] { showWanted(); }, kShowAtTheLatestMs);
+  } else if (firstPaint_->Done()) {
+    QTimer::singleShot(0, this, &QtShellNotify::showWanted);
+  }
+}
+
+void QtShellNotify::showWanted() {
+  if (std::none_of(entries_.begin(), entries_.end(), [](const auto& e) { return e->toShow; }))
+    return;
+  // Without a tray the icon is still shown on X11, where Qt embeds it once a tray starts;
+  // other platforms without one would only complain.
+  const bool available = Available();
+  if (!available) warnNoTrayOnce();
+  const bool show = available || QGuiApplication::platformName() == QLatin1String("xcb");
+  for (auto& e : entries_) {
+    if (!e->toShow) continue;
+    e->toShow = false;
+    if (show) this->show(*e);
+  }
+}
+
+void QtShellNotify::show(Entry& e) {
+  // On XEmbed trays show() creates Qt's embedding widget at once: the new one is ours.
+  const std::vector<QWidget*> before = embedWidgets();
+  e.icon->show();
+  for (QWidget* w : embedWidgets())
+    if (std::find(before.begin(), before.end(), w) == before.end()) e.embedWidget = w;
 }
 
 void QtShellNotify::activated(Entry* e, QSystemTrayIcon::ActivationReason reason) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/shell/ShellNotify.h"
+#include "platform/vcl/AfterFirstPaint.h"
 
 class QWidget;
 
@@ -24,7 +25,10 @@ class QWidget;
 //   There is no right double click and no move there.
 // - No notification area at all: commands are accepted and kept, nothing shows, and one line
 //   on stderr says so (once per process).
-// Every message is posted: it arrives from the event loop, never inside NotifyIcon.
+// Every message is posted: it arrives from the event loop, never inside NotifyIcon. An added
+// icon appears from the event loop too, once the program's first window has painted (or
+// kShowAtTheLatestMs after the add, whichever is first): the tray's D-Bus and X round trips
+// then do not hold back that first paint. What is modified before then shows with it.
 class QtShellNotify : public QObject, public ShellNotify {
   Q_OBJECT
  public:
@@ -50,14 +54,20 @@ class QtShellNotify : public QObject, public ShellNotify {
     std::uint32_t callback = 0;
     std::unique_ptr<QSystemTrayIcon> icon;
     QPointer<QWidget> embedWidget;  // Qt's XEmbed widget of this icon, when there is one
+    bool toShow = false;            // added, shown from the event loop
   };
+  static constexpr int kShowAtTheLatestMs = 500;
 
   Entry* find(ShellWindow* window, std::uint32_t id);
   void apply(Entry& e, const NOTIFYICONDATA& data);
+  void scheduleShow();
+  void showWanted();
+  void show(Entry& e);
   void activated(Entry* e, QSystemTrayIcon::ActivationReason reason);
   void post(ShellWindow* window, std::uint32_t id, unsigned mouseMessage);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   std::vector<std::unique_ptr<Entry>> entries_;
   bool filterInstalled_ = false;
+  std::unique_ptr<AfterFirstPaint> firstPaint_;
 };

@@ -80,7 +80,7 @@ class ResilientSinkTest : public ::testing::Test {
  protected:
   ResilientSinkTest()
       : sink_({{"scripted",
-                [this]() -> std::unique_ptr<AudioSink> {
+                [this](std::string&) -> std::unique_ptr<AudioSink> {
                   auto out = std::make_unique<ScriptedOutput>(clock_, available_.load());
                   std::lock_guard lock(mutex_);
                   if (available_) latest_ = out.get();
@@ -161,6 +161,30 @@ TEST_F(ResilientSinkTest, AnOutputThatHangsIsGivenUpAndTimeRunsOn) {
   EXPECT_STREQ(sink_.Name(), "null");
   clock_.Advance(500000);
   EXPECT_EQ(sink_.PlayedFrames(), Ms(1000));
+}
+
+}  // namespace
+
+namespace {
+
+// Made to connect later (as a starting program makes it), the sink tries no output before
+// Connect, keeps real time meanwhile, and connects once told to.
+TEST(ResilientSinkConnectLater, TriesNothingUntilConnect) {
+  ManualClock clock;
+  std::atomic<int> tries{0};
+  ResilientSink sink({{"scripted",
+                       [&](std::string& error) -> std::unique_ptr<AudioSink> {
+                         ++tries;
+                         error = "not here";
+                         return nullptr;
+                       }}},
+                     clock, true, "", /*connectLater=*/true);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(tries.load(), 0);
+  EXPECT_STREQ(sink.Name(), "null");
+  sink.Connect();
+  EXPECT_EQ(sink.AwaitFirstAttempt(5000), "velmora: no sound device or server; playing silently");
+  EXPECT_GE(tries.load(), 1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/shell/FakeShellNotify.h"
@@ -14,6 +16,16 @@ struct RecordingWindow : ShellWindow {
   std::vector<TMessage> got;
   void Dispatch(TMessage& m) override { got.push_back(m); }
 };
+
+using namespace std::chrono_literals;
+
+void runLoopFor(std::chrono::milliseconds span) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(5ms);
+  }
+}
 
 NOTIFYICONDATA record(ShellWindow* w, const char* tip) {
   NOTIFYICONDATA d;
@@ -82,8 +94,11 @@ TEST(QtShellNotify, WithoutATrayCommandsStillWorkAndItSaysSoOnce) {
   EXPECT_TRUE(shell.NotifyIcon(NIM_ADD, record(&w, "one")));
   EXPECT_FALSE(shell.NotifyIcon(NIM_ADD, record(&w, "again")));  // a second add fails
   EXPECT_TRUE(shell.NotifyIcon(NIM_MODIFY, record(&w, "two")));
+  // The icon is due from the event loop: with no window painting, within half a second.
+  runLoopFor(700ms);
   EXPECT_TRUE(shell.NotifyIcon(NIM_DELETE, record(&w, "")));
   EXPECT_TRUE(shell.NotifyIcon(NIM_ADD, record(&w, "three")));
+  runLoopFor(50ms);
   EXPECT_TRUE(shell.NotifyIcon(NIM_DELETE, record(&w, "")));
   // Our own lines only: Qt may add warnings of its own.
   std::istringstream err(testing::internal::GetCapturedStderr());
