@@ -25,7 +25,6 @@ DESTDIR="$work/dest" cmake --install "$build" --prefix /usr --strip >/dev/null
 expected=(
   /usr/bin/velmora
   /usr/bin/velmora-mci
-  "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/libvelmora-sound.so"
   "/usr/share/applications/$id.desktop"
   /usr/share/doc/velmora/changelog.gz
   /usr/share/doc/velmora/copyright
@@ -33,6 +32,9 @@ expected=(
   /usr/share/man/man1/velmora.1.gz
   "/usr/share/metainfo/$id.metainfo.xml"
 )
+for module in archive cdio sndfile sound; do
+  expected+=("/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/libvelmora-$module.so")
+done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
@@ -41,6 +43,9 @@ if ! diff -u "$work/expected" "$work/installed"; then
   echo "FAIL: the install does not hold the expected files (- expected, + installed)"
   exit 1
 fi
+for module in archive cdio sndfile sound; do
+  expected+=("/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/libvelmora-$module.so")
+done
 for size in 16 22 24 32 48 64 128 256; do
   f="$work/dest/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
   file -b "$f" | grep -q "PNG image data, $size x $size," || {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <array>
 
-#include "archive/SkinArchive.h"
+#include "archive/ArchiveModule.h"
 #include "platform/vcl/Exception.h"
 
 namespace {
@@ -109,8 +109,10 @@ void SkinBitmapSet::LoadSkinArchive(const QString& path) {
                         .arg(QFileInfo(path).fileName(), reason)
                         .toStdString());
   };
-  SkinArchive archive;
   QString reason;
+  const std::unique_ptr<SkinArchiveReader> opened = ArchiveModule::Make(reason);
+  if (!opened) refuse(reason);
+  SkinArchiveReader& archive = *opened;
   if (!archive.Open(path, reason)) refuse(reason);
   QStringList wanted;
   for (const SlotSource& s : kSlots) wanted << QLatin1String(s.file);

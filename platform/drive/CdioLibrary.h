@@ -30,5 +30,8 @@ class CdioLibrary {
   // cdrdao, Nero or BIN/CUE for the images libcdio reads itself. False for anything else.
   static bool DriverFor(const std::string& source, driver_id_t& driver);
 
+  // The real library, in the drive module (CdioModule.cpp): loaded on first use, so that a
+  // program playing a cue sheet never loads libcdio. Without the module, a library that
+  // finds no drive and opens nothing (and says why once on stderr).
   static CdioLibrary& System();
 };

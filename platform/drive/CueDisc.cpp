@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/drive/RawImageFile.h"
-#include "platform/drive/SndImageFile.h"
+#include "platform/drive/SndImageModule.h"
 
 namespace fs = std::filesystem;
 
@@ -102,7 +102,7 @@ std::shared_ptr<const CueDisc> CueDisc::Build(const CueSheet& sheet, const std::
         opened = RawImageFile::Open(path, file.type == CueSheet::FileType::Motorola, reason);
         break;
       default:
-        opened = SndImageFile::Open(path, reason);
+        opened = SndImageModule::Open(path, reason);
         break;
     }
     if (!opened) {

@@ -1,6 +1,5 @@
 #include "platform/drive/PhysicalCdDrive.h"
 
-#include <cdio/logging.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,9 +35,6 @@ PhysicalCdDrive::PhysicalCdDrive(std::string source, Options options)
       options_(std::move(options)),
       searching_(source.empty()),
       source_(std::move(source)) {
-  // Probing for drives that are not there is normal here, not worth a warning; what matters
-  // reaches the user through Report.
-  if (cdio_loglevel_default < CDIO_LOG_ERROR) cdio_loglevel_default = CDIO_LOG_ERROR;
   // An image is a local file: it is read at once, so the first question finds it in.
   if (Image()) Refresh();
   worker_ = std::thread(&PhysicalCdDrive::WorkerLoop, this);

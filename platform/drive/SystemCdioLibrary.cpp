@@ -1,6 +1,8 @@
-// The real libcdio and libcdio-paranoia behind CdioLibrary and CdioHandle.
+// The real libcdio and libcdio-paranoia behind CdioLibrary and CdioHandle: the drive module
+// (CdioModule).
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
+#include <cdio/logging.h>
 #include <cdio/mmc.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
@@ -18,6 +20,7 @@
 #include <mutex>
 
 #include "platform/drive/CdioLibrary.h"
+#include "platform/module/ModuleEntry.h"
 
 namespace {
 
@@ -218,6 +221,12 @@ auto ReadToc(const std::string& tocPath, Read read) -> decltype(read(tocPath)) {
 
 class SystemCdioLibrary : public CdioLibrary {
  public:
+  SystemCdioLibrary() {
+    // Probing for drives that are not there is normal here, not worth a warning; what matters
+    // reaches the user through the drive's reports.
+    if (cdio_loglevel_default < CDIO_LOG_ERROR) cdio_loglevel_default = CDIO_LOG_ERROR;
+  }
+
   std::string DefaultDevice() override {
     char* found = cdio_get_default_device(nullptr);
     if (found == nullptr) return {};
@@ -275,7 +284,9 @@ class SystemCdioLibrary : public CdioLibrary {
 
 }  // namespace
 
-bool CdioLibrary::DriverFor(const std::string& source, driver_id_t& driver) {
+VELMORA_MODULE_VERSION
+
+VELMORA_MODULE_ENTRY bool velmora_cdio_driver_for(const std::string& source, driver_id_t& driver) {
   struct stat info {};
   if (::stat(source.c_str(), &info) != 0 || S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode)) {
     driver = DRIVER_DEVICE;
@@ -298,7 +309,7 @@ bool CdioLibrary::DriverFor(const std::string& source, driver_id_t& driver) {
   return false;
 }
 
-CdioLibrary& CdioLibrary::System() {
+VELMORA_MODULE_ENTRY CdioLibrary* velmora_cdio_library() {
   static SystemCdioLibrary library;
-  return library;
+  return &library;
 }
