@@ -1,10 +1,13 @@
 #include "platform/module/RuntimeModule.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -13,9 +16,36 @@ struct Loaded {
   std::string error;
 };
 
+// The folders the program's own libraries are looked for in: its run path first. dlopen of a
+// bare name would search the run path of the object that calls it, which is not the program
+// when a sanitizer's interceptor stands in between; so the folders are asked for once and the
+// module opened by its full path.
+std::vector<std::string> ProgramSearchPath() {
+  std::vector<std::string> dirs;
+  void* self = ::dlopen(nullptr, RTLD_LAZY);
+  Dl_serinfo size{};
+  if (!self || ::dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0) return dirs;
+  std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+  auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+  *info = size;
+  if (::dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || ::dlinfo(self, RTLD_DI_SERINFO, info) != 0)
+    return dirs;
+  for (unsigned i = 0; i < info->dls_cnt; ++i) dirs.emplace_back(info->dls_serpath[i].dls_name);
+  return dirs;
+}
+
+void* Open(const char* file) {
+  static const std::vector<std::string> dirs = ProgramSearchPath();
+  for (const std::string& dir : dirs) {
+    const std::string path = dir + "/" + file;
+    if (::access(path.c_str(), F_OK) == 0) return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  return ::dlopen(file, RTLD_NOW | RTLD_LOCAL);  // not found: the loader's own search and words
+}
+
 Loaded LoadChecked(const char* file) {
   Loaded loaded;
-  void* handle = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  void* handle = Open(file);
   if (!handle) {
     const char* why = ::dlerror();
     loaded.error = why ? why : std::string("cannot load ") + file;
