@@ -148,6 +148,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: %s\n", qPrintable(instance.message));
   platform.StartSound(cl);
 
+  // On X11 the windows' few changed pixels a second go to the server in the request itself:
+  // a shared-memory image costs a round trip and a completion event per flush, which for
+  // these small windows is more than the copy it saves (about a sixth of the player's CPU
+  // while it plays). A user's own setting is kept.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication qapp(argc, argv);
   // Hidden to the tray, the main window is not "the last window": closing another window
   // must not end the program. Closing the main window ends it (TForm1::closeEvent).

@@ -2,7 +2,7 @@
 # Start-up and running cost of the player against its floors, side by side in one run, under
 # Xvfb with openbox, a tray (trayer) and a private PulseAudio server with a null sink:
 #
-#   first paint: time from exec to the main window's first paint, median of 9 starts taken in
+#   first paint: time from exec to the main window's first paint, median of 15 starts taken in
 #     turn with the bare Qt floor program (bench/startup/floor.cpp), with the pulse sink and,
 #     for reference, the null sink;
 #   idle: RSS and CPU over SECONDS with the disc loaded, beside the floor program;
@@ -18,7 +18,7 @@ set -uo pipefail
 
 build=$1
 span=${2:-30}
-starts=9
+starts=15  # at least 9; more make the median steadier on a busy machine
 velmora=$build/app/velmora
 floor=$build/bench/startup/velmora_floor
 discgen=$build/tools/discgen/velmora-discgen
