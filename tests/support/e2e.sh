@@ -152,3 +152,22 @@ e2e_popups() {
     echo "$id $X $Y $WIDTH $HEIGHT"
   done
 }
+
+# e2e_select_skin WINDOW: opens the pop-up menu with a right click on a free spot of the main
+# window WINDOW, moves onto "Options" and clicks "Select Skin..." in the submenu beside it.
+e2e_select_skin() {
+  local mx my sx sy sub=""
+  xdotool mousemove --window "$1" 100 62 click 3
+  for _ in $(seq 40); do [[ -n "$(e2e_popups "$1")" ]] && break; sleep 0.05; done
+  read -r _ mx my _ _ <<<"$(e2e_popups "$1" | head -1)"
+  [[ -n "${mx:-}" ]] || fail "the pop-up menu did not open"
+  xdotool mousemove $((mx + 30)) $((my + 35))
+  for _ in $(seq 40); do
+    sub=$(e2e_popups "$1" | awk -v x="$mx" '$2 != x' | head -1)
+    [[ -n "$sub" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$sub" ]] || fail "the Options submenu did not open"
+  read -r _ sx sy _ _ <<<"$sub"
+  xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
+}

@@ -67,23 +67,9 @@ stop() {
 }
 alive() { kill -0 "$vpid" 2>/dev/null; }
 
-popups() { e2e_popups "$win"; }
 # Opens the chooser from the pop-up menu: Options, then Select Skin... in its submenu.
 open_chooser() {
-  xdotool mousemove --window "$win" 100 62 click 3
-  for _ in $(seq 40); do [[ -n "$(popups)" ]] && break; sleep 0.05; done
-  read -r _ mx my _ _ <<<"$(popups | head -1)"
-  [[ -n "${mx:-}" ]] || fail "the pop-up menu did not open"
-  xdotool mousemove $((mx + 30)) $((my + 35))
-  local sub=""
-  for _ in $(seq 40); do
-    sub=$(popups | awk -v x="$mx" '$2 != x' | head -1)
-    [[ -n "$sub" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$sub" ]] || fail "the Options submenu did not open"
-  read -r _ sx sy _ _ <<<"$sub"
-  xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
+  e2e_select_skin "$win"
   chooser=""
   for _ in $(seq 60); do
     chooser=$(xdotool search --onlyvisible --name '^Skins$' 2>/dev/null | head -1)

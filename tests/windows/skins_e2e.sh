@@ -84,21 +84,9 @@ open_menu() {
   done
   fail "the pop-up menu did not open"
 }
-# Opens the chooser: the menu, the pointer over "Options", then "Select Skin..." in the
-# submenu that opens beside it.
+# Opens the chooser from the pop-up menu.
 open_chooser() {
-  open_menu
-  read -r _ mx my _ _ <<<"$(popups | head -1)"
-  xdotool mousemove $((mx + 30)) $((my + 35))
-  local sub=""
-  for _ in $(seq 40); do
-    sub=$(popups | awk -v x="$mx" '$2 != x' | head -1)
-    [[ -n "$sub" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$sub" ]] || fail "the Options submenu did not open"
-  read -r _ sx sy _ _ <<<"$sub"
-  xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
+  e2e_select_skin "$main"
   chooser=$(wait_window Skins 3) || fail "the skin chooser did not open"
 }
 # Checks that the window shows a cell of a skin file: file, cell x y w h, window x y.
