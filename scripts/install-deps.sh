@@ -17,7 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
     clang libclang-rt-14-dev
     pulseaudio pulseaudio-utils sox
     pipewire pipewire-pulse wireplumber
-    xvfb xauth openbox trayer xdotool x11-utils imagemagick weston
+    xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils imagemagick weston
     dbus libglib2.0-bin playerctl
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
   )

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # End to end on a private X server: the main window at whole-number scales. For each screen
-# setting (Xft.dpi 120, 144, 192, 288; QT_SCALE_FACTOR 1.25, 1.5, 2, 3; --scale) the window is
-# 275k x 116k device pixels for k the ratio rounded (halves up), its screenshot equals the 1x
-# screenshot enlarged k times with nearest neighbour, a title bar drag moves it by what the
-# pointer moved, and a press at device pixel (k x + k - 1, k y + k - 1) acts on face pixel
-# (x, y). At 1x also: the chooser lists folders and archives together by name, and applying
-# an archive shows its skin.
+# setting (Xft.dpi 120, 144, 192, 288 through xrdb; QT_FONT_DPI 144, 288; QT_SCALE_FACTOR
+# 1.25, 1.5, 2, 3; --scale) the window is 275k x 116k device pixels for k the ratio rounded
+# (halves up), its screenshot equals the 1x screenshot enlarged k times with nearest
+# neighbour, a title bar drag moves it by what the pointer moved, and a press at device pixel
+# (k x + k - 1, k y + k - 1) acts on face pixel (x, y). At 1x also: the chooser lists folders
+# and archives together by name, and applying an archive shows its skin.
 #
 #   scale_e2e.sh VELMORA SHARED_DIR [OUTDIR [DRAG_SOURCE]]
 #
@@ -22,9 +22,11 @@ out=${3:-}
 drag_source=${4:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
-e2e_require xvfb-run Xvfb xdotool import convert compare
+e2e_require xvfb-run Xvfb xdotool xrdb import convert compare
 if [[ -z "${VELMORA_SCALE_E2E_INNER:-}" ]]; then
-  VELMORA_SCALE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  # -noreset: without it the server drops its resource database when the last client leaves,
+  # so an Xft.dpi merged by xrdb would be gone before the player connects.
+  VELMORA_SCALE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" \
     bash "$0" "$@"
 fi
 
@@ -160,28 +162,25 @@ if [[ -n "$drag_source" && -x "$drag_source" && -f "$skins/wsz/Digitanium.zip" ]
 fi
 stop
 
-xrdb_ok=0
-command -v xrdb >/dev/null 2>&1 && xrdb_ok=1
-# setting, k
-cases=("dpi:120 1" "dpi:144 2" "dpi:192 2" "dpi:288 3" "QT_SCALE_FACTOR=1.25 1"
+# setting, k. The screen's dpi reaches Qt from the resource database (xrdb:) or from
+# QT_FONT_DPI (QT_FONT_DPI=); both are tried.
+cases=("xrdb:120 1" "xrdb:144 2" "xrdb:192 2" "xrdb:288 3" "QT_FONT_DPI=144 2"
+  "QT_FONT_DPI=288 3" "QT_SCALE_FACTOR=1.25 1"
   "QT_SCALE_FACTOR=1.5 2" "QT_SCALE_FACTOR=2 2" "QT_SCALE_FACTOR=3 3" "arg:3 3")
 for c in "${cases[@]}"; do
   read -r setting k <<<"$c"
   envs="" args=()
   case $setting in
-    dpi:*)
-      dpi=${setting#dpi:}
-      if ((xrdb_ok)); then
-        echo "Xft.dpi: $dpi" | xrdb -merge
-      else
-        envs="QT_FONT_DPI=$dpi"
-      fi
+    xrdb:*)
+      echo "Xft.dpi: ${setting#xrdb:}" | xrdb -merge
+      [[ "$(xrdb -query)" == *"Xft.dpi:"*"${setting#xrdb:}"* ]] ||
+        fail "$setting: the server did not keep Xft.dpi"
       ;;
     arg:*) args=(--scale "${setting#arg:}") ;;
     *) envs=$setting ;;
   esac
   start "$envs" "${args[@]}"
-  ((xrdb_ok)) && [[ $setting == dpi:* ]] && xrdb -remove
+  [[ $setting == xrdb:* ]] && xrdb -remove
   name=${setting//[:=]/-}
   [[ "$W"x"$H" == $((275 * k))x$((116 * k)) ]] || fail "$setting: the window is ${W}x$H, not k=$k"
   import -window "$win" "$out/scale-$name.png"
