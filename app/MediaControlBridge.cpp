@@ -28,7 +28,10 @@ const MediaCommandRow kMediaCommands[] = {
 
 }  // namespace
 
-MediaControlBridge::MediaControlBridge(TForm1& form) : form_(form) {
+MediaControlBridge::MediaControlBridge(TForm1& form)
+    : form_(form), modal_([this] {
+        if (OnModal) OnModal();
+      }) {
   refreshed_ = QObject::connect(&form, &TForm1::Refreshed, &form, [this] {
     if (OnMediaChange) OnMediaChange();
   });
@@ -126,4 +129,8 @@ void MediaControlBridge::RaiseWindow() {
 
 void MediaControlBridge::QuitPlayer() {
   Application->Terminate();
+}
+
+bool MediaControlBridge::ShowsModal() {
+  return ModalScope::Open();
 }

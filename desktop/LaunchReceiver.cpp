@@ -23,5 +23,14 @@ QString LaunchReceiver::HandOff(const QString& disc, const QString& device, bool
   request.disc = disc;
   request.device = device;
   request.play = play;
-  return handler_ ? handler_(request) : QString();
+  HeldReply reply(*this);
+  held_ = &reply;
+  const QString error = handler_ ? handler_(request) : QString();
+  held_ = nullptr;
+  reply.Send({error});
+  return error;
+}
+
+void LaunchReceiver::AnswerNow() {
+  if (held_) held_->Send({QString()});
 }

@@ -34,10 +34,14 @@ MprisService::MprisService(MediaControlLink& link, const QDBusConnection& bus,
     lastMetadata_.push_back(MprisValues::Metadata(look, MprisValues::TrackNumber(look, id)));
   rememberPosition(look);
   link_.OnMediaChange = [this] { Publish(); };
+  link_.OnModal = [this] {
+    if (held_) held_->Send();
+  };
 }
 
 MprisService::~MprisService() {
   link_.OnMediaChange = nullptr;
+  link_.OnModal = nullptr;
   if (registered_) bus_.unregisterObject(QString::fromLatin1(kObjectPath));
 }
 
@@ -50,6 +54,22 @@ bool MprisService::Register(QString& error) {
   }
   registered_ = true;
   return true;
+}
+
+void MprisService::Command(const std::function<void()>& work) {
+  if (held_) {
+    work();
+    return;
+  }
+  if (link_.ShowsModal()) {
+    Refuse(QString::fromLatin1(kBusyError),
+           QStringLiteral("Velmora is showing a message or a dialog; close it first"));
+    return;
+  }
+  HeldReply reply(*this);
+  held_ = &reply;
+  work();
+  held_ = nullptr;
 }
 
 void MprisService::Refuse(QDBusError::ErrorType type, const QString& text) {
