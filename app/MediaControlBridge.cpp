@@ -93,8 +93,12 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
 }
 
 void MediaControlBridge::RunMediaCommand(MediaControlLink::Command command) {
-  for (const MediaCommandRow& row : kMediaCommands)
-    if (row.command == command) HandlerGuard([&] { (form_.*row.run)(); });
+  for (const MediaCommandRow& row : kMediaCommands) {
+    if (row.command != command) continue;
+    TForm1* form = &form_;
+    void (TForm1::*run)() = row.run;
+    HandlerGuard([form, run] { (form->*run)(); });
+  }
 }
 
 void MediaControlBridge::PlayMediaTrack(int n) {
