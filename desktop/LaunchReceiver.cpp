@@ -24,9 +24,10 @@ QString LaunchReceiver::HandOff(const QString& disc, const QString& device, bool
   request.device = device;
   request.play = play;
   HeldReply reply(*this);
+  HeldReply* const outer = held_;  // a hand-over that reached us inside a box of another
   held_ = &reply;
   const QString error = handler_ ? handler_(request) : QString();
-  held_ = nullptr;
+  held_ = outer;
   reply.Send({error});
   return error;
 }

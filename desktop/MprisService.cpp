@@ -57,13 +57,17 @@ bool MprisService::Register(QString& error) {
 }
 
 void MprisService::Command(const std::function<void()>& work) {
-  if (held_) {
-    work();
-    return;
-  }
+  // First: a call that arrives while a box opened by another command is open must not run
+  // inside that command.
   if (link_.ShowsModal()) {
     Refuse(QString::fromLatin1(kBusyError),
            QStringLiteral("Velmora is showing a message or a dialog; close it first"));
+    return;
+  }
+  // One command inside another (PlayPause plays) just runs. (Another call reaches us inside a
+  // command only through a box's loop, and is refused above.)
+  if (held_) {
+    work();
     return;
   }
   HeldReply reply(*this);
