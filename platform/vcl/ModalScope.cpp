@@ -21,8 +21,7 @@ ModalScope::ModalScope() {
   // A copy: a watcher may end another (or itself) while it is told.
   const std::vector<Watcher*> told = watchers();
   for (Watcher* w : told)
-    if (std::find(watchers().begin(), watchers().end(), w) != watchers().end() &&
-        w->beforeOpening_)
+    if (std::find(watchers().begin(), watchers().end(), w) != watchers().end() && w->beforeOpening_)
       w->beforeOpening_();
   ++depth();
 }
