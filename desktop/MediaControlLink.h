@@ -5,8 +5,8 @@
 #include <vector>
 
 // What the desktop's media control reaches of the main window: the player's state and its
-// commands. The main window implements it; desktop/ never sees the window's class, and the
-// window never sees D-Bus.
+// commands. MediaControlBridge (app/) implements it over the main window's commands; desktop/
+// never sees the window's class, and the window never sees D-Bus.
 //
 // Contract: UI thread only. Every call runs synchronously inside the window, exactly as if a
 // key had been pressed, so the window, its menu's check marks and the tray icon stay in step.

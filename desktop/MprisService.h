@@ -31,8 +31,9 @@ class MprisTrackList;
 // Commands never keep a caller waiting for the user (see MprisHost::Command).
 //
 // Contract: UI thread. The link outlives the service; the service sets and clears the link's
-// OnMediaChange and OnModal. The bus name is not the service's business (SingleInstance claims it).
-// Qt hands the context of a call to an adaptor's parent: the adaptors answer errors through it.
+// OnMediaChange and OnModal. The bus name is not the service's business (SingleInstance claims
+// it). Qt hands the context of a call to an adaptor's parent: the adaptors answer errors through
+// it.
 class MprisService : public QObject, public QDBusContext, public MprisHost {
   Q_OBJECT
  public:
