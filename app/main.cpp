@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -13,8 +12,11 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/LaunchHandOver.h"
+#include "app/MediaControlBridge.h"
 #include "app/PlatformStack.h"
 #include "app/PlayerServices.h"
+#include "app/SkinPaths.h"
 #include "app/Startup.h"
 #include "app/TForm1.h"
 #include "desktop/LaunchReceiver.h"
@@ -73,30 +75,10 @@ void applyStartSkin(const std::string& path) {
   // A folder or an archive, as the chooser applies it; one that cannot be used leaves the
   // built-in skin in place.
   try {
-    Form1->ApplySkinPath(skin.absoluteFilePath());
+    SkinPaths::Apply(*Form1, skin.absoluteFilePath());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: cannot use the skin %s: %s\n", path.c_str(), e.what());
   }
-}
-
-// A later launch reached this player: the drive or image it names is switched to at once (so
-// that an error goes back to the launch), then the window comes to the front and PLAY starts
-// the disc once the call has been answered (a failing play command opens a box).
-QString handOver(const LaunchRequest& r) {
-  std::string error;
-  if (!r.disc.isEmpty() || !r.device.isEmpty()) {
-    bool switched = false;
-    HandlerGuard([&] {
-      switched = Form1->SwitchDisc(r.disc.toLocal8Bit().toStdString(),
-                                   r.device.toLocal8Bit().toStdString(), error);
-    });
-    if (!switched) return QString::fromLocal8Bit(error.c_str());
-  }
-  QTimer::singleShot(0, Form1, [play = r.play] {
-    Form1->RaiseWindow();
-    if (play) HandlerGuard([] { Form1->PlayFromStart(); });
-  });
-  return {};
 }
 
 }  // namespace
@@ -171,12 +153,15 @@ int main(int argc, char** argv) {
   Services.scale = cl.scale;
   return Startup::Run([&] {
     if (!cl.skin.empty()) applyStartSkin(cl.skin);
+    MediaControlBridge media(*Form1);
     std::unique_ptr<MprisService> mpris;
     std::unique_ptr<LaunchReceiver> receiver;
     if (instance.role != SingleInstance::Role::NoBus) {
       QString why;
-      mpris = std::make_unique<MprisService>(*Form1, bus, QStringLiteral(VELMORA_APP_ID));
-      receiver = std::make_unique<LaunchReceiver>(bus, handOver);
+      mpris = std::make_unique<MprisService>(media, bus, QStringLiteral(VELMORA_APP_ID));
+      receiver = std::make_unique<LaunchReceiver>(bus, [&receiver](const LaunchRequest& r) {
+        return LaunchHandOver::Take(*Form1, r, [&receiver] { receiver->AnswerNow(); });
+      });
       if (!mpris->Register(why) || !receiver->Register(why))
         std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));
     }
