@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "access/FaceAccessibility.h"
 #include "app/AnsiText.h"
+#include "app/FaceAccessLink.h"
 #include "app/PlayerServices.h"
 #include "app/StateDump.h"
 #include "cd/TAudioCD.h"
@@ -199,9 +201,12 @@ TForm1::TForm1()
 
   FormCreate(this);
   created_ = true;
+  accessLink_ = std::make_unique<FaceAccessLink>(*this);
+  access_ = std::make_unique<FaceAccessibility>(*accessLink_, this);
 }
 
 TForm1::~TForm1() {
+  access_.reset();
   if (created_) FormDestroy(this);
   if (Application && Application->OnActivate.Object() == this) {
     Application->OnActivate = TNotifyEvent();
@@ -398,6 +403,7 @@ void TForm1::AudioCDChange(TObject*) {
   volumeKnob->SetValue(audioCD->GetVolume(), Canvas());
   StateDump::Write(*this);
   if (OnMediaChange) OnMediaChange();
+  if (access_) access_->Changed();
 }
 
 void TForm1::SyncToggles() {
@@ -697,6 +703,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
     if (!scale_.Exact()) p.fillRect(rect(), Qt::black);
     p.drawImage(scale_.LogicalTarget(), scale_.K() == 1 ? surface_ : device_);
   }
+  if (access_) access_->PaintFrame(p);
   StateDump::MarkFirstPaint();
 }
 
@@ -761,6 +768,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
                                                                     : mbLeft;
   const TShiftState shift = KeyMap::Shift(event->modifiers(), event->buttons());
   HandlerGuard([&] { FormMouseUp(this, button, shift, p.x(), p.y()); });
+  if (access_) access_->Changed();
   // The window's pop-up menu opens on the right release, after the release's own action.
   if (button == mbRight && !Application->Terminated())
     PopupMenu1->popup(event->globalPosition().toPoint());
@@ -772,6 +780,22 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   const TShiftState shift = KeyMap::Shift(event->modifiers());
   if (key == 0) return;
   HandlerGuard([&] { FormKeyUp(this, key, shift); });
+  if (access_) access_->Changed();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // Space, Enter, Left and Right act on the focused control; the keys of the commands act on
+  // their release (keyReleaseEvent) as before.
+  if (access_ && access_->KeyPressed(event->key(), event->isAutoRepeat())) {
+    access_->Changed();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+  if (access_) access_->TabPressed(next);
+  return true;
 }
 
 // ---- Secondary windows -----------------------------------------------------------------

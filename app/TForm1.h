@@ -18,6 +18,8 @@
 #include "skin/SkinWidgets.h"
 #include "windows/MainWindowLink.h"
 
+class FaceAccessLink;
+class FaceAccessibility;
 class QAction;
 class QMenu;
 class TAudioCD;
@@ -171,7 +173,10 @@ class TForm1 : public QWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab move the focus over the face's controls (FaceAccessibility).
+  bool focusNextPrevChild(bool next) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // Watches the native window's pointer events for their unrounded positions.
@@ -222,6 +227,9 @@ class TForm1 : public QWidget,
   TWindowState windowState_ = wsNormal;
   bool trayAvailable_ = true;
   bool created_ = false;
+  // The face's keyboard focus and what an assistive technology reads of it.
+  std::unique_ptr<FaceAccessLink> accessLink_;
+  std::unique_ptr<FaceAccessibility> access_;
 };
 
 // The one main window, stored by CreateForm before its constructor runs.
