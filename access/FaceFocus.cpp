@@ -17,15 +17,14 @@ void FaceFocus::Move(bool forward) {
     i = forward ? (i + 1) % n : (i - 1 + n) % n;
     const FaceControl c = FaceControls::At(static_cast<std::size_t>(i)).control;
     if (!FaceControls::Focusable(c)) continue;
-    frameShown_ = true;
-    setFocus(c);
+    setFocus(c, true);
     return;
   }
 }
 
 bool FaceFocus::Focus(FaceControl control) {
   if (!FaceControls::Focusable(control)) return false;
-  setFocus(control);
+  setFocus(control, frameShown_);
   return true;
 }
 
@@ -54,10 +53,11 @@ QRect FaceFocus::FrameRect() const {
   return face_.FaceRect(*focused_);
 }
 
-void FaceFocus::setFocus(std::optional<FaceControl> control) {
+void FaceFocus::setFocus(std::optional<FaceControl> control, bool showFrame) {
   const QRect before = FrameRect();
   const bool changed = control != focused_;
   focused_ = control;
+  frameShown_ = showFrame;
   const QRect after = FrameRect();
   if (before != after) {
     if (!before.isEmpty()) face_.RepaintFace(before);

@@ -35,7 +35,7 @@ class FaceFocus {
   std::function<void(std::optional<FaceControl>)> OnFocusChanged;
 
  private:
-  void setFocus(std::optional<FaceControl> control);
+  void setFocus(std::optional<FaceControl> control, bool showFrame);
 
   FaceAccess& face_;
   std::optional<FaceControl> focused_;

@@ -32,6 +32,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
   f.setPixelSize(11);
   b->setFont(f);
   b->setAutoDefault(true);  // Enter presses the button that has the focus
+  b->setAccessibleName(b->text().remove(QLatin1Char('&')));
   return b;
 }
 
@@ -84,6 +85,15 @@ TForm2::TForm2(QWidget* parent)
   Button4 = button(Panel1, "Button4", "&Select Directory", QRect(8, 208, 97, 17));
   Button5 = button(Panel1, "Button5", "&Cancel", QRect(112, 208, 97, 17));
   Panel1->hide();
+
+  // For a screen reader and the keyboard: the list is "Skins", each button is named by its
+  // caption, and Tab goes from the list through the buttons left to right (the panel's
+  // controls are skipped while it is hidden, and reached in their own order when shown).
+  ListBox1->setAccessibleName(QStringLiteral("Skins"));
+  QWidget* const tabOrder[] = {ListBox1,          Button1, Button3, Button2,
+                               DirectoryListBox1, Button4, Button5};
+  for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+    setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
   struct Binding {
     QPushButton* button;
