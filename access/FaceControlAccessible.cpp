@@ -2,18 +2,17 @@
 
 #include <QWidget>
 
-#include "access/FaceWindowAccessible.h"
-
-FaceControlAccessible::FaceControlAccessible(FaceWindowAccessible& window, FaceAccess& face,
-                                             FaceFocus& focus, FaceControl control)
-    : window_(window), face_(face), focus_(focus), control_(control) {}
+FaceControlAccessible::FaceControlAccessible(QAccessibleInterface& parent, QWidget* window,
+                                             FaceAccess& face, FaceFocus& focus,
+                                             FaceControl control)
+    : parent_(parent), window_(window), face_(face), focus_(focus), control_(control) {}
 
 QWindow* FaceControlAccessible::window() const {
-  return window_.window();
+  return parent_.window();
 }
 
 QAccessibleInterface* FaceControlAccessible::parent() const {
-  return &window_;
+  return &parent_;
 }
 
 QString FaceControlAccessible::text(QAccessible::Text t) const {
@@ -30,7 +29,7 @@ QString FaceControlAccessible::text(QAccessible::Text t) const {
 }
 
 QRect FaceControlAccessible::rect() const {
-  const QWidget* w = window_.Widget();
+  const QWidget* w = window_;
   const QRect r = face_.WindowRect(face_.FaceRect(control_));
   return QRect(w->mapToGlobal(r.topLeft()), r.size());
 }
@@ -50,7 +49,7 @@ QAccessible::Role FaceControlAccessible::role() const {
 
 QAccessible::State FaceControlAccessible::state() const {
   QAccessible::State s;
-  const QWidget* w = window_.Widget();
+  const QWidget* w = window_;
   if (!w->isVisible()) s.invisible = true;
   if (kind() == FaceControlKind::Label) {
     s.readOnly = true;

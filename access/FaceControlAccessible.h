@@ -6,7 +6,7 @@
 #include "access/FaceAccess.h"
 #include "access/FaceFocus.h"
 
-class FaceWindowAccessible;
+class QWidget;
 
 // One control of the face as an assistive technology sees it: a push button with a press
 // action, a checkable button, a slider with a value, or a label with its text. It has no
@@ -19,8 +19,9 @@ class FaceControlAccessible : public QAccessibleInterface,
                               public QAccessibleValueInterface,
                               public QAccessibleTextInterface {
  public:
-  FaceControlAccessible(FaceWindowAccessible& window, FaceAccess& face, FaceFocus& focus,
-                        FaceControl control);
+  // parent: the window's interface; window: the face's widget.
+  FaceControlAccessible(QAccessibleInterface& parent, QWidget* window, FaceAccess& face,
+                        FaceFocus& focus, FaceControl control);
 
   FaceControl Control() const { return control_; }
 
@@ -71,7 +72,8 @@ class FaceControlAccessible : public QAccessibleInterface,
   FaceControlKind kind() const { return FaceControls::Row(control_).kind; }
   QString labelText() const;
 
-  FaceWindowAccessible& window_;
+  QAccessibleInterface& parent_;
+  QWidget* window_;
   FaceAccess& face_;
   FaceFocus& focus_;
   FaceControl control_;

@@ -3,7 +3,8 @@
 FaceWindowAccessible::FaceWindowAccessible(QWidget* window, FaceAccess& face, FaceFocus& focus)
     : QAccessibleWidget(window, QAccessible::Window) {
   for (std::size_t i = 0; i < FaceControls::kCount; ++i) {
-    controls_[i] = new FaceControlAccessible(*this, face, focus, FaceControls::At(i).control);
+    controls_[i] =
+        new FaceControlAccessible(*this, window, face, focus, FaceControls::At(i).control);
     QAccessible::registerAccessibleInterface(controls_[i]);  // Qt's cache owns it from here
   }
 }

@@ -18,7 +18,6 @@ class FaceWindowAccessible : public QAccessibleWidget {
   ~FaceWindowAccessible() override;
 
   FaceControlAccessible* Control(FaceControl control) const;
-  QWidget* Widget() const { return widget(); }
 
   QAccessibleInterface* focusChild() const override;
   QAccessibleInterface* childAt(int x, int y) const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/FaceAccessibility.h"
 #include "app/TForm1.h"
 #include "cd/TAudioCD.h"
 #include "platform/vcl/TApplication.h"
@@ -45,6 +46,33 @@ std::string trimmed(std::string s) {
 }
 
 }  // namespace
+
+FaceAccessLink::FaceAccessLink(TForm1& form)
+    : form_(form), access_(std::make_unique<FaceAccessibility>(*this, &form)) {
+  refreshed_ = QObject::connect(&form, &TForm1::Refreshed, &form, [this] { Changed(); });
+  form.SetFaceHooks(this);
+}
+
+FaceAccessLink::~FaceAccessLink() {
+  form_.SetFaceHooks(nullptr);
+  QObject::disconnect(refreshed_);
+}
+
+void FaceAccessLink::TabPressed(bool forward) {
+  access_->TabPressed(forward);
+}
+
+bool FaceAccessLink::KeyPressed(int key, bool autoRepeat) {
+  return access_->KeyPressed(key, autoRepeat);
+}
+
+void FaceAccessLink::PaintFrame(QPainter& painter) const {
+  access_->PaintFrame(painter);
+}
+
+void FaceAccessLink::Changed() {
+  access_->Changed();
+}
 
 QRect FaceAccessLink::FaceRect(FaceControl control) const {
   return kRects[FaceControls::IndexOf(control)](form_);

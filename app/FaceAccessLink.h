@@ -1,18 +1,34 @@
 #pragma once
 
-#include "access/FaceAccess.h"
+#include <QMetaObject>
+#include <memory>
 
+#include "access/FaceAccess.h"
+#include "app/FaceHooks.h"
+
+class FaceAccessibility;
 class TForm1;
 
 // What access/ reaches of the main window: the face's controls mapped onto the skin widgets
 // of the current layout and the commands their release runs.
 //
+// It holds the face's accessibility (access/) and hands it the window's keys, its paint and
+// its refreshes: the window sees only FaceHooks. It sets itself as the window's hooks for its
+// lifetime.
+//
 // Contract: UI thread only; the window outlives the link. Press and SetValue run as the
 // pointer's release on the control does (FormMouseUp at the control's centre), inside the
 // handler guard.
-class FaceAccessLink : public FaceAccess {
+class FaceAccessLink : public FaceAccess, public FaceHooks {
  public:
-  explicit FaceAccessLink(TForm1& form) : form_(form) {}
+  explicit FaceAccessLink(TForm1& form);
+  ~FaceAccessLink() override;
+
+  // FaceHooks
+  void TabPressed(bool forward) override;
+  bool KeyPressed(int key, bool autoRepeat) override;
+  void PaintFrame(QPainter& painter) const override;
+  void Changed() override;
 
   QRect FaceRect(FaceControl control) const override;
   QRect WindowRect(const QRect& faceRect) const override;
@@ -27,4 +43,6 @@ class FaceAccessLink : public FaceAccess {
   void releaseAt(FaceControl control);
 
   TForm1& form_;
+  std::unique_ptr<FaceAccessibility> access_;
+  QMetaObject::Connection refreshed_;
 };
