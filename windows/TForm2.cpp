@@ -165,6 +165,7 @@ void TForm2::FormShow(TObject*) {
   skinsDirectory = SkinFolders::DefaultSkinsDirectory();
   ListSkins();
   Panel1->hide();
+  panelCovers(false);
   placePanel();
 }
 
@@ -199,6 +200,7 @@ void TForm2::Button2Click(TObject*) {
 void TForm2::Button3Click(TObject*) {
   Panel1->show();
   Panel1->raise();
+  panelCovers(true);
 }
 
 void TForm2::Button4Click(TObject*) {
@@ -207,10 +209,24 @@ void TForm2::Button4Click(TObject*) {
   skinsDirectory = DirectoryListBox1->Directory() + QLatin1Char('/');
   ListSkins();
   Panel1->hide();
+  panelCovers(false);
 }
 
 void TForm2::Button5Click(TObject*) {
   Panel1->hide();
+  panelCovers(false);
+}
+
+void TForm2::panelCovers(bool covered) {
+  // What the panel covers cannot be seen, so Tab does not go there; the focus moves to the
+  // side that shows.
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, Button1, Button3, Button2})
+    w->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+  if (!isVisible()) return;
+  if (covered)
+    DirectoryListBox1->setFocus(Qt::TabFocusReason);
+  else if (!focusWidget() || !focusWidget()->isVisible() || Panel1->isAncestorOf(focusWidget()))
+    ListBox1->setFocus(Qt::TabFocusReason);
 }
 
 // ---- Qt events -------------------------------------------------------------------------

@@ -404,10 +404,12 @@ TEST_F(SkinChooser, TabGoesFromTheListThroughTheButtonsLeftToRight) {
   form->Show();
   EXPECT_EQ(tabOrder(form.get(), form->ListBox1),
             (std::vector<QObject*>{form->ListBox1, form->Button1, form->Button3, form->Button2}));
-  form->Button3Click(form.get());  // the directory panel covers the list
+  form->Button3Click(form.get());  // the directory panel covers the list: Tab stays on it
   EXPECT_EQ(tabOrder(form.get(), form->DirectoryListBox1),
-            (std::vector<QObject*>{form->DirectoryListBox1, form->Button4, form->Button5,
-                                   form->ListBox1, form->Button1, form->Button3, form->Button2}));
+            (std::vector<QObject*>{form->DirectoryListBox1, form->Button4, form->Button5}));
+  form->Button5Click(form.get());
+  EXPECT_EQ(tabOrder(form.get(), form->ListBox1),
+            (std::vector<QObject*>{form->ListBox1, form->Button1, form->Button3, form->Button2}));
   form->Hide();
 }
 
