@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/PlayerServices.h"
@@ -90,8 +91,12 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
 }
 
 void MediaControlBridge::RunMediaCommand(MediaControlLink::Command command) {
-  for (const MediaCommandRow& row : kMediaCommands)
-    if (row.command == command) HandlerGuard([&] { (form_.*row.run)(); });
+  for (const MediaCommandRow& row : kMediaCommands) {
+    if (row.command != command) continue;
+    // Through std::mem_fn: GCC 12's sanitizer build misreads a member pointer called in a
+    // lambda as uninitialized.
+    HandlerGuard([call = std::mem_fn(row.run), &form = form_] { call(form); });
+  }
 }
 
 void MediaControlBridge::PlayMediaTrack(int n) {

@@ -221,6 +221,31 @@ def focused(frame):
     return names[0] if len(names) == 1 else names
 
 
+def wait_focus(frame, events, name, limit=2.0):
+    """The name of the focused control once it is `name`, or whatever it is after `limit`."""
+    since = time.time()
+    while True:
+        events.run(0.05)
+        now = focused(frame)
+        if now == name or time.time() - since > limit:
+            return now
+
+
+def wait_shot(work, name, rect, events, same_as=None, differs_from=None, limit=2.0):
+    """A shot of rect once it equals same_as (or differs from differs_from); the last one
+    taken when that does not come within `limit`."""
+    since = time.time()
+    while True:
+        got = shot(work, name, rect)
+        if same_as is not None and got == same_as:
+            return got
+        if differs_from is not None and got != differs_from:
+            return got
+        if time.time() - since > limit:
+            return got
+        events.run(0.1)
+
+
 def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
 
@@ -336,10 +361,9 @@ def scenario(pid, work, disc):
         fail("a control is focused before any Tab: %s" % focused(frame))
     events.clear()
     order = []
-    for _ in FOCUS_ORDER:
+    for name in FOCUS_ORDER:
         key("Tab")
-        events.run(0.15)
-        order.append(focused(frame))
+        order.append(wait_focus(frame, events, name))
     if order != FOCUS_ORDER:
         fail("Tab visits %s" % order)
     focus_events = [n for _, t, n in events.seen if t.startswith("object:state-changed:focused")
@@ -347,16 +371,14 @@ def scenario(pid, work, disc):
     if not set(FOCUS_ORDER) <= set(focus_events):
         fail("focus events came only from %s" % sorted(set(focus_events)))
     key("Tab")
-    events.run(0.15)
-    if focused(frame) != "Previous":
+    if wait_focus(frame, events, "Previous") != "Previous":
         fail("Tab after Volume goes to %s, not back to Previous" % focused(frame))
-    if shot(work, "prev-after", FACE[0][2]) == before:
+    if wait_shot(work, "prev-after", FACE[0][2], events, differs_from=before) == before:
         fail("no focus frame round Previous")
     key("shift+Tab")
-    events.run(0.15)
-    if focused(frame) != "Volume":
+    if wait_focus(frame, events, "Volume") != "Volume":
         fail("Shift+Tab from Previous goes to %s" % focused(frame))
-    if shot(work, "prev-left", FACE[0][2]) != before:
+    if wait_shot(work, "prev-left", FACE[0][2], events, same_as=before) != before:
         fail("the focus frame stayed round Previous after the focus left it")
     if shot(work, "play-unfocused", FACE[1][2]) != play_before:
         fail("a control without the focus changed its look")
@@ -372,8 +394,7 @@ def scenario(pid, work, disc):
     # Shift+Tab back to Pause, Space pauses, Space again resumes.
     for _ in range(FOCUS_ORDER.index("Volume") - FOCUS_ORDER.index("Pause")):
         key("shift+Tab")
-    events.run(0.2)
-    if focused(frame) != "Pause":
+    if wait_focus(frame, events, "Pause") != "Pause":
         fail("Shift+Tab reached %s, not Pause" % focused(frame))
     key("space")
     player.wait_state(["paused=1", "symbol=paused"], events=events)
@@ -389,8 +410,7 @@ def scenario(pid, work, disc):
     # --- the focused position bar reports its value at most once a second ---
     for _ in range(FOCUS_ORDER.index("Position") - FOCUS_ORDER.index("Pause")):
         key("Tab")
-    events.run(0.2)
-    if focused(frame) != "Position":
+    if wait_focus(frame, events, "Position") != "Position":
         fail("Tab reached %s, not Position" % focused(frame))
     events.clear()
     events.run(4.0)
