@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "app/PlayerServices.h"
@@ -29,7 +28,10 @@ const MediaCommandRow kMediaCommands[] = {
 
 }  // namespace
 
-MediaControlBridge::MediaControlBridge(TForm1& form) : form_(form) {
+MediaControlBridge::MediaControlBridge(TForm1& form)
+    : form_(form), modal_([this] {
+        if (OnModal) OnModal();
+      }) {
   refreshed_ = QObject::connect(&form, &TForm1::Refreshed, &form, [this] {
     if (OnMediaChange) OnMediaChange();
   });
@@ -93,9 +95,9 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
 void MediaControlBridge::RunMediaCommand(MediaControlLink::Command command) {
   for (const MediaCommandRow& row : kMediaCommands) {
     if (row.command != command) continue;
-    // Through std::mem_fn: GCC 12's sanitizer build misreads a member pointer called in a
-    // lambda as uninitialized.
-    HandlerGuard([call = std::mem_fn(row.run), &form = form_] { call(form); });
+    TForm1* form = &form_;
+    void (TForm1::*run)() = row.run;
+    HandlerGuard([form, run] { (form->*run)(); });
   }
 }
 
@@ -131,4 +133,8 @@ void MediaControlBridge::RaiseWindow() {
 
 void MediaControlBridge::QuitPlayer() {
   Application->Terminate();
+}
+
+bool MediaControlBridge::ShowsModal() {
+  return ModalScope::Open();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/MediaControlLink.h"
+#include "platform/vcl/ModalScope.h"
 
 class TAudioCD;
 class TForm1;
@@ -13,7 +14,7 @@ class TForm1;
 //
 // Contract: UI thread; the window outlives the bridge. Every command runs as the window's own
 // key or tray command does, inside the handler guard; OnMediaChange follows the window's
-// Refreshed signal (after every poll).
+// Refreshed signal (after every poll), OnModal the opening of any box or modal window.
 class MediaControlBridge : public MediaControlLink {
  public:
   explicit MediaControlBridge(TForm1& form);
@@ -29,10 +30,12 @@ class MediaControlBridge : public MediaControlLink {
   void SetMediaVolume(int volume) override;
   void RaiseWindow() override;
   void QuitPlayer() override;
+  bool ShowsModal() override;
 
  private:
   TAudioCD& cd() const;
 
   TForm1& form_;
   QMetaObject::Connection refreshed_;
+  ModalScope::Watcher modal_;
 };

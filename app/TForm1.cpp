@@ -5,8 +5,6 @@
 #include "app/TForm1.h"
 
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>

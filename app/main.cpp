@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -14,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FaceAccessLink.h"
+#include "app/LaunchHandOver.h"
 #include "app/MediaControlBridge.h"
 #include "app/PlatformStack.h"
 #include "app/PlayerServices.h"
@@ -80,27 +80,6 @@ void applyStartSkin(const std::string& path) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: cannot use the skin %s: %s\n", path.c_str(), e.what());
   }
-}
-
-// A later launch reached this player: the drive or image it names is switched to at once (so
-// that an error goes back to the launch), then the window comes to the front and PLAY starts
-// the disc once the call has been answered (a failing play command opens a box).
-QString handOver(const LaunchRequest& r) {
-  std::string error;
-  if (!r.disc.isEmpty() || !r.device.isEmpty()) {
-    bool switched = false;
-    HandlerGuard([&] {
-      switched = Form1->SwitchDisc(r.disc.toLocal8Bit().toStdString(),
-                                   r.device.toLocal8Bit().toStdString(), error);
-    });
-    if (!switched) return QString::fromLocal8Bit(error.c_str());
-  }
-  QTimer::singleShot(0, Form1, [play = r.play] {
-    // As the media control's Raise does: the tray icon's right press.
-    HandlerGuard([] { Form1->TaskbarIcon1RButtonDown(Form1); });
-    if (play) HandlerGuard([] { Form1->PlayFromStart(); });
-  });
-  return {};
 }
 
 }  // namespace
@@ -183,7 +162,9 @@ int main(int argc, char** argv) {
     if (instance.role != SingleInstance::Role::NoBus) {
       QString why;
       mpris = std::make_unique<MprisService>(media, bus, QStringLiteral(VELMORA_APP_ID));
-      receiver = std::make_unique<LaunchReceiver>(bus, handOver);
+      receiver = std::make_unique<LaunchReceiver>(bus, [&receiver](const LaunchRequest& r) {
+        return LaunchHandOver::Take(*Form1, r, [&receiver] { receiver->AnswerNow(); });
+      });
       if (!mpris->Register(why) || !receiver->Register(why))
         std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));
     }

@@ -23,5 +23,15 @@ QString LaunchReceiver::HandOff(const QString& disc, const QString& device, bool
   request.disc = disc;
   request.device = device;
   request.play = play;
-  return handler_ ? handler_(request) : QString();
+  HeldReply reply(*this);
+  HeldReply* const outer = held_;  // a hand-over that reached us inside a box of another
+  held_ = &reply;
+  const QString error = handler_ ? handler_(request) : QString();
+  held_ = outer;
+  reply.Send({error});
+  return error;
+}
+
+void LaunchReceiver::AnswerNow() {
+  if (held_) held_->Send({QString()});
 }

@@ -12,6 +12,11 @@
 // key had been pressed, so the window, its menu's check marks and the tray icon stay in step.
 // The window calls OnMediaChange after every poll of the drive; the media control publishes
 // what changed from there.
+//
+// While the player waits on one of its boxes or modal windows (ShowsModal), the window takes
+// no keys, and the media control runs no commands either: it refuses them, so that no reply
+// waits for the user. A command that opens a box itself is answered when the box opens
+// (OnModal), before the wait.
 class MediaControlLink {
  public:
   // The window's commands, as its keys run them.
@@ -55,6 +60,12 @@ class MediaControlLink {
   // Ends the program, as the close button does.
   virtual void QuitPlayer() = 0;
 
+  // A box or modal window of the player is open.
+  virtual bool ShowsModal() = 0;
+
   // Set by the media control; the window calls it (when set) after every poll.
   std::function<void()> OnMediaChange;
+  // Set by the media control; called (when set) just before the player starts to wait on a
+  // box or modal window.
+  std::function<void()> OnModal;
 };

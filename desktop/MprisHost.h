@@ -2,6 +2,7 @@
 
 #include <QDBusError>
 #include <QString>
+#include <functional>
 
 #include "desktop/MediaControlLink.h"
 #include "desktop/MprisValues.h"
@@ -23,6 +24,12 @@ class MprisHost {
   virtual void Publish() = 0;
   // A seek made over the bus: Seeked at once, and the jump is not reported again.
   virtual void Seeked(qlonglong positionUs) = 0;
+
+  // Runs a command that came over the bus (a method, or a property's write) and publishes what
+  // it changed. While the player shows a box or modal window the command is refused with an
+  // error and nothing runs; a command that opens one is answered as it opens. Commands do not
+  // nest: one run inside another just runs.
+  virtual void Command(const std::function<void()>& work) = 0;
 
   // Answers the call under way with an error instead of its reply (nothing when the adaptor
   // was not called over the bus).

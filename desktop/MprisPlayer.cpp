@@ -88,56 +88,66 @@ void MprisPlayer::run(MediaControlLink::Command command) {
 }
 
 void MprisPlayer::Next() {
-  run(Command::Next);
+  host_.Command([&] { run(Command::Next); });
 }
 
 void MprisPlayer::Previous() {
-  run(Command::Previous);
+  host_.Command([&] { run(Command::Previous); });
 }
 
 // The window's pause command pauses and resumes; these three ask for one state.
 void MprisPlayer::Pause() {
-  const MediaControlLink::Status s = host_.Link().MediaStatus();
-  if (s.mediaPresent && s.playing && !s.paused) run(Command::Pause);
+  host_.Command([&] {
+    const MediaControlLink::Status s = host_.Link().MediaStatus();
+    if (s.mediaPresent && s.playing && !s.paused) run(Command::Pause);
+  });
 }
 
 void MprisPlayer::Play() {
-  const MediaControlLink::Status s = host_.Link().MediaStatus();
-  if (!s.mediaPresent) return;
-  if (s.playing && s.paused)
-    run(Command::Pause);  // resumes where it was paused
-  else if (!s.playing)
-    run(Command::Play);
+  host_.Command([&] {
+    const MediaControlLink::Status s = host_.Link().MediaStatus();
+    if (!s.mediaPresent) return;
+    if (s.playing && s.paused)
+      run(Command::Pause);  // resumes where it was paused
+    else if (!s.playing)
+      run(Command::Play);
+  });
 }
 
 void MprisPlayer::PlayPause() {
-  const MediaControlLink::Status s = host_.Link().MediaStatus();
-  if (s.mediaPresent && s.playing && !s.paused)
-    run(Command::Pause);
-  else
-    Play();
+  host_.Command([&] {
+    const MediaControlLink::Status s = host_.Link().MediaStatus();
+    if (s.mediaPresent && s.playing && !s.paused)
+      run(Command::Pause);
+    else
+      Play();
+  });
 }
 
 void MprisPlayer::Stop() {
-  run(Command::Stop);
+  host_.Command([&] { run(Command::Stop); });
 }
 
 void MprisPlayer::Seek(qlonglong offsetUs) {
-  const MediaControlLink::Status s = host_.Link().MediaStatus();
-  if (!s.mediaPresent || !s.playing) return;
-  seekTo(MprisValues::PositionMicroseconds(s) + offsetUs);
+  host_.Command([&] {
+    const MediaControlLink::Status s = host_.Link().MediaStatus();
+    if (!s.mediaPresent || !s.playing) return;
+    seekTo(MprisValues::PositionMicroseconds(s) + offsetUs);
+  });
 }
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
-  const MprisValues::Snapshot look = host_.Look();
-  const MediaControlLink::Status& s = look.status;
-  if (!s.mediaPresent || !s.playing) return;
-  // A position meant for another track (the client's view is out of date) is ignored, as is
-  // one outside the track.
-  if (MprisValues::TrackNumber(look, trackId) != s.currentTrack) return;
-  const QVariantMap m = MprisValues::Metadata(look, s.currentTrack);
-  if (positionUs < 0 || positionUs > m.value("mpris:length").toLongLong()) return;
-  seekTo(positionUs);
+  host_.Command([&] {
+    const MprisValues::Snapshot look = host_.Look();
+    const MediaControlLink::Status& s = look.status;
+    if (!s.mediaPresent || !s.playing) return;
+    // A position meant for another track (the client's view is out of date) is ignored, as is
+    // one outside the track.
+    if (MprisValues::TrackNumber(look, trackId) != s.currentTrack) return;
+    const QVariantMap m = MprisValues::Metadata(look, s.currentTrack);
+    if (positionUs < 0 || positionUs > m.value("mpris:length").toLongLong()) return;
+    seekTo(positionUs);
+  });
 }
 
 void MprisPlayer::seekTo(qlonglong positionUs) {

@@ -73,5 +73,5 @@ void MprisProperties::Set(const QString& interface, const QString& name,
       return;
     }
   }
-  property.write(target, v);
+  host_.Command([&] { property.write(target, v); });
 }

@@ -10,9 +10,9 @@ QString MprisRoot::DesktopEntry() const {
 }
 
 void MprisRoot::Raise() {
-  host_.Link().RaiseWindow();
+  host_.Command([&] { host_.Link().RaiseWindow(); });
 }
 
 void MprisRoot::Quit() {
-  host_.Link().QuitPlayer();
+  host_.Command([&] { host_.Link().QuitPlayer(); });
 }

@@ -34,10 +34,14 @@ MprisService::MprisService(MediaControlLink& link, const QDBusConnection& bus,
     lastMetadata_.push_back(MprisValues::Metadata(look, MprisValues::TrackNumber(look, id)));
   rememberPosition(look);
   link_.OnMediaChange = [this] { Publish(); };
+  link_.OnModal = [this] {
+    if (held_) held_->Send();
+  };
 }
 
 MprisService::~MprisService() {
   link_.OnMediaChange = nullptr;
+  link_.OnModal = nullptr;
   if (registered_) bus_.unregisterObject(QString::fromLatin1(kObjectPath));
 }
 
@@ -50,6 +54,26 @@ bool MprisService::Register(QString& error) {
   }
   registered_ = true;
   return true;
+}
+
+void MprisService::Command(const std::function<void()>& work) {
+  // First: a call that arrives while a box opened by another command is open must not run
+  // inside that command.
+  if (link_.ShowsModal()) {
+    Refuse(QString::fromLatin1(kBusyError),
+           QStringLiteral("Velmora is showing a message or a dialog; close it first"));
+    return;
+  }
+  // One command inside another (PlayPause plays) just runs. (Another call reaches us inside a
+  // command only through a box's loop, and is refused above.)
+  if (held_) {
+    work();
+    return;
+  }
+  HeldReply reply(*this);
+  held_ = &reply;
+  work();
+  held_ = nullptr;
 }
 
 void MprisService::Refuse(QDBusError::ErrorType type, const QString& text) {

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <vector>
 
+#include "desktop/HeldReply.h"
 #include "desktop/MediaControlLink.h"
 #include "desktop/MprisHost.h"
 #include "desktop/MprisValues.h"
@@ -27,13 +28,17 @@ class MprisTrackList;
 // the bus) publishes what changed: PropertiesChanged, Seeked when the position jumped,
 // TrackListReplaced when the disc changed, TrackMetadataChanged when a track's texts did.
 //
+// Commands never keep a caller waiting for the user (see MprisHost::Command).
+//
 // Contract: UI thread. The link outlives the service; the service sets and clears the link's
-// OnMediaChange. The bus name is not the service's business (SingleInstance claims it).
+// OnMediaChange and OnModal. The bus name is not the service's business (SingleInstance claims it).
 // Qt hands the context of a call to an adaptor's parent: the adaptors answer errors through it.
 class MprisService : public QObject, public QDBusContext, public MprisHost {
   Q_OBJECT
  public:
   static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+  // The error a command gets while the player waits on one of its boxes.
+  static constexpr const char* kBusyError = "io.github.velmora.Velmora.Error.Busy";
 
   MprisService(MediaControlLink& link, const QDBusConnection& bus, const QString& desktopEntry);
   ~MprisService() override;
@@ -48,6 +53,7 @@ class MprisService : public QObject, public QDBusContext, public MprisHost {
   const QString& DesktopEntry() const override { return desktopEntry_; }
   void Publish() override;
   void Seeked(qlonglong positionUs) override;
+  void Command(const std::function<void()>& work) override;
   void Refuse(QDBusError::ErrorType type, const QString& text) override;
   void Refuse(const QString& name, const QString& text) override;
 
@@ -64,6 +70,8 @@ class MprisService : public QObject, public QDBusContext, public MprisHost {
   MprisTrackList* trackList_;
   MprisProperties* properties_;
   bool registered_ = false;
+  // The reply of the command under way, while one runs.
+  HeldReply* held_ = nullptr;
 
   // What was last published.
   QVariantMap lastPlayer_;

@@ -23,8 +23,10 @@ void MprisTrackList::AddTrack(const QString&, const QDBusObjectPath&, bool) {}
 void MprisTrackList::RemoveTrack(const QDBusObjectPath&) {}
 
 void MprisTrackList::GoTo(const QDBusObjectPath& trackId) {
-  const int n = MprisValues::TrackNumber(host_.Look(), trackId);
-  if (n == 0) return;  // not a track of this disc (any more): nothing happens
-  host_.Link().PlayMediaTrack(n);
-  host_.Publish();
+  host_.Command([&] {
+    const int n = MprisValues::TrackNumber(host_.Look(), trackId);
+    if (n == 0) return;  // not a track of this disc (any more): nothing happens
+    host_.Link().PlayMediaTrack(n);
+    host_.Publish();
+  });
 }

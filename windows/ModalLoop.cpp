@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QEventLoop>
 
+#include "platform/vcl/ModalScope.h"
 #include "platform/vcl/TApplication.h"
 
 namespace {
@@ -31,6 +32,7 @@ class HideWatcher : public QObject {
 }  // namespace
 
 void ModalLoop::Run(QWidget* box, const QList<QWidget*>& others) {
+  const ModalScope waiting;
   QList<QPointer<QWidget>> disabled;
   for (QWidget* w : others) {
     if (!w || w == box || !w->isVisible() || !w->isEnabled()) continue;

@@ -7,7 +7,8 @@
 // Shows a window modally, the way the class library's ShowModal does: the program's other
 // windows are disabled (they take no clicks or keys), the window is shown, and a local event
 // loop runs until the window hides. Timers, the CD poll and the notification-area icon keep
-// working meanwhile: only our own windows are disabled, never the tray icon's.
+// working meanwhile: only our own windows are disabled, never the tray icon's. The loop is a
+// ModalScope while it runs.
 //
 // Contract: UI thread. The loop also ends when the application quits; the windows it
 // disabled are enabled again in every case, except those destroyed meanwhile.

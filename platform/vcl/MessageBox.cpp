@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "platform/vcl/ModalScope.h"
+
 namespace {
 
 MessageBoxHook& hook() {
@@ -31,6 +33,7 @@ void SetMessageBoxHook(MessageBoxHook h) {
 }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned buttons) {
+  const ModalScope waiting;  // a test's box waits as the real one does
   if (hook()) return hook()(text, caption, buttons);
   // No parent: the box belongs to no window, as the callers ask.
   QMessageBox box(iconFor(buttons), QString::fromStdString(caption), QString::fromStdString(text));

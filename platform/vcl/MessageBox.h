@@ -20,7 +20,7 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 // Shows a modal box with no owner window and returns the button pressed; the box shows an
 // icon only when `buttons` asks for one. Text and caption are UTF-8. The box runs its own
 // event loop, so timers keep firing while it is open. Closing it without a button answers
-// as Cancel (No for MB_YESNO; OK for an OK-only box).
+// as Cancel (No for MB_YESNO; OK for an OK-only box). The box is a ModalScope while it is open.
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned buttons);
 
 // Tests replace the box: the hook gets the text, caption and buttons and returns the answer.

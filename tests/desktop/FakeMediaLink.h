@@ -16,6 +16,7 @@ class FakeMediaLink : public MediaControlLink {
   void SetMediaVolume(int volume) override;
   void RaiseWindow() override;
   void QuitPlayer() override;
+  bool ShowsModal() override { return modal; }
 
   // A disc of tracks with these lengths (seconds), stopped at track 1.
   void InsertDisc(const std::vector<int>& lengths);
@@ -23,5 +24,6 @@ class FakeMediaLink : public MediaControlLink {
 
   Status status;
   std::vector<Track> tracks;
+  bool modal = false;              // the window shows a box
   std::vector<std::string> calls;  // "Play", "Seek 12", "Volume 40", "Track 3", ...
 };

@@ -375,4 +375,52 @@ TEST_F(MprisTest, TheRootInterface) {
     EXPECT_TRUE(values.contains(name)) << name;
 }
 
+// While the window shows a box, every command is refused with an error and reaches nothing;
+// reads still answer. (The real window's box: BusWhileABoxIsOpenTest.)
+TEST_F(MprisTest, CommandsAreRefusedWhileTheWindowShowsABox) {
+  struct Case {
+    QString interface;
+    const char* method;
+    QVariantList arguments;
+  };
+  const Case cases[] = {
+      {kPlayer, "Play", {}},
+      {kPlayer, "Pause", {}},
+      {kPlayer, "PlayPause", {}},
+      {kPlayer, "Stop", {}},
+      {kPlayer, "Next", {}},
+      {kPlayer, "Previous", {}},
+      {kPlayer, "Seek", {qlonglong(5000000)}},
+      {kPlayer, "SetPosition", {QVariant::fromValue(Id(1)), qlonglong(5000000)}},
+      {kTrackList, "GoTo", {QVariant::fromValue(Id(2))}},
+      {kRoot, "Raise", {}},
+      {kRoot, "Quit", {}},
+      {kProperties,
+       "Set",
+       {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))}},
+      {kProperties,
+       "Set",
+       {kPlayer, QStringLiteral("Shuffle"), QVariant::fromValue(QDBusVariant(true))}},
+      {kProperties,
+       "Set",
+       {kPlayer, QStringLiteral("LoopStatus"), QVariant::fromValue(QDBusVariant("Playlist"))}},
+  };
+  Playing(1, 10, true);
+  link_.modal = true;
+  link_.calls.clear();
+  for (const Case& c : cases) {
+    const QDBusMessage reply = Call(c.interface, QString::fromLatin1(c.method), c.arguments);
+    EXPECT_EQ(reply.errorName().toStdString(), MprisService::kBusyError) << c.method;
+  }
+  EXPECT_TRUE(link_.calls.empty());
+  EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), "Paused");
+  // A write the player refuses anyway says why, not that it is busy.
+  EXPECT_EQ(Set(kPlayer, QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")).errorName(),
+            "org.freedesktop.DBus.Error.PropertyReadOnly");
+
+  link_.modal = false;
+  EXPECT_EQ(Call(kPlayer, QStringLiteral("Next")).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(link_.calls, (Calls{"Next"}));
+}
+
 }  // namespace
