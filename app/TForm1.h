@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FaceHooks.h"
 #include "app/FaceScale.h"
 #include "platform/vcl/KeyMap.h"
 #include "platform/vcl/TCanvas.h"
@@ -146,6 +147,11 @@ class TForm1 : public QWidget,
   // sizes the window for it. Run at creation, at every show and when the screen changes.
   void ApplyScale();
 
+  // ---- Keyboard focus and accessibility ----
+  // The link that takes Tab, the focused control's keys, the focus frame's paint and the end
+  // of every key or pointer command; nullptr for none.
+  void SetFaceHooks(FaceHooks* hooks) { access_ = hooks; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -155,7 +161,10 @@ class TForm1 : public QWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab move the focus over the face's controls (FaceAccessibility).
+  bool focusNextPrevChild(bool next) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // Watches the native window's pointer events for their unrounded positions.
@@ -213,6 +222,8 @@ class TForm1 : public QWidget,
   TWindowState windowState_ = wsNormal;
   bool trayAvailable_ = true;
   bool created_ = false;
+  // The face's keyboard focus and accessibility (FaceAccessLink), when one is linked.
+  FaceHooks* access_ = nullptr;
 };
 
 // The one main window, stored by CreateForm before its constructor runs.

@@ -299,4 +299,20 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   const TShiftState shift = KeyMap::Shift(event->modifiers());
   if (key == 0) return;
   HandlerGuard([&] { FormKeyUp(this, key, shift); });
+  if (access_) access_->Changed();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // Space, Enter, Left and Right act on the focused control; the keys of the commands act on
+  // their release (keyReleaseEvent) as before.
+  if (access_ && access_->KeyPressed(event->key(), event->isAutoRepeat())) {
+    access_->Changed();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+  if (access_) access_->TabPressed(next);
+  return true;
 }

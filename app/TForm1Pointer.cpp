@@ -186,6 +186,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
                                                                     : mbLeft;
   const TShiftState shift = KeyMap::Shift(event->modifiers(), event->buttons());
   HandlerGuard([&] { FormMouseUp(this, button, shift, p.x(), p.y()); });
+  if (access_) access_->Changed();
   // The window's pop-up menu opens on the right release, after the release's own action.
   if (button == mbRight && !Application->Terminated())
     PopupMenu1->popup(event->globalPosition().toPoint());

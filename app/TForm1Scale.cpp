@@ -50,5 +50,6 @@ void TForm1::paintEvent(QPaintEvent* event) {
     if (!scale_.Exact()) p.fillRect(rect(), Qt::black);
     p.drawImage(scale_.LogicalTarget(), scale_.K() == 1 ? surface_ : device_);
   }
+  if (access_) access_->PaintFrame(p);
   FirstPaintStamp::Mark();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FaceAccessLink.h"
 #include "app/LaunchHandOver.h"
 #include "app/MediaControlBridge.h"
 #include "app/PlatformStack.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
   return Startup::Run([&] {
     if (!cl.skin.empty()) applyStartSkin(cl.skin);
     MediaControlBridge media(*Form1);
+    // The keyboard's focus over the face, and the face for a screen reader when one asks.
+    FaceAccessLink access(*Form1);
     std::unique_ptr<MprisService> mpris;
     std::unique_ptr<LaunchReceiver> receiver;
     if (instance.role != SingleInstance::Role::NoBus) {

@@ -19,6 +19,7 @@ if [[ "${1:-}" == "--test" ]]; then
     pipewire pipewire-pulse wireplumber
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils imagemagick weston
     dbus libglib2.0-bin playerctl python3
+    at-spi2-core python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
   )
 fi

@@ -32,6 +32,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
   f.setPixelSize(11);
   b->setFont(f);
   b->setAutoDefault(true);  // Enter presses the button that has the focus
+  b->setAccessibleName(b->text().remove(QLatin1Char('&')));
   return b;
 }
 
@@ -85,6 +86,15 @@ TForm2::TForm2(QWidget* parent)
   Button4 = button(Panel1, "Button4", "&Select Directory", QRect(8, 208, 97, 17));
   Button5 = button(Panel1, "Button5", "&Cancel", QRect(112, 208, 97, 17));
   Panel1->hide();
+
+  // For a screen reader and the keyboard: the list is "Skins", each button is named by its
+  // caption, and Tab goes from the list through the buttons left to right (the panel's
+  // controls are skipped while it is hidden, and reached in their own order when shown).
+  ListBox1->setAccessibleName(QStringLiteral("Skins"));
+  QWidget* const tabOrder[] = {ListBox1,          Button1, Button3, Button2,
+                               DirectoryListBox1, Button4, Button5};
+  for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+    setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
   struct Binding {
     QPushButton* button;
@@ -155,6 +165,7 @@ void TForm2::FormShow(TObject*) {
   skinsDirectory = SkinFolders::DefaultSkinsDirectory();
   ListSkins();
   Panel1->hide();
+  panelCovers(false);
   placePanel();
 }
 
@@ -189,6 +200,7 @@ void TForm2::Button2Click(TObject*) {
 void TForm2::Button3Click(TObject*) {
   Panel1->show();
   Panel1->raise();
+  panelCovers(true);
 }
 
 void TForm2::Button4Click(TObject*) {
@@ -197,10 +209,24 @@ void TForm2::Button4Click(TObject*) {
   skinsDirectory = DirectoryListBox1->Directory() + QLatin1Char('/');
   ListSkins();
   Panel1->hide();
+  panelCovers(false);
 }
 
 void TForm2::Button5Click(TObject*) {
   Panel1->hide();
+  panelCovers(false);
+}
+
+void TForm2::panelCovers(bool covered) {
+  // What the panel covers cannot be seen, so Tab does not go there; the focus moves to the
+  // side that shows.
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, Button1, Button3, Button2})
+    w->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+  if (!isVisible()) return;
+  if (covered)
+    DirectoryListBox1->setFocus(Qt::TabFocusReason);
+  else if (!focusWidget() || !focusWidget()->isVisible() || Panel1->isAncestorOf(focusWidget()))
+    ListBox1->setFocus(Qt::TabFocusReason);
 }
 
 // ---- Qt events -------------------------------------------------------------------------

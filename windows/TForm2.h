@@ -74,6 +74,8 @@ class TForm2 : public QWidget, public TObject {
 
  private:
   void placePanel();
+  // Tab skips the list and its buttons while the directory panel covers them.
+  void panelCovers(bool covered);
 };
 
 // The one instance, created at start-up.

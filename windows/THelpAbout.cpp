@@ -81,6 +81,7 @@ THelpAbout::THelpAbout(QWidget* parent)
   Button1->setAutoDefault(true);  // Enter, like Space, presses it while it has the focus
   Button1->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(Button1);  // the only control that takes the focus
+  Button1->setAccessibleName(Button1->text());
   connect(Button1, &QPushButton::clicked, this, [this] {
     modalResult_ = mrOk;
     HandlerGuard([this] { Button1Click(this); });

@@ -71,6 +71,12 @@ TPlayListForm::TPlayListForm(QWidget* parent)
           [this] { HandlerGuard([this] { Button1Click(this); }); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { HandlerGuard([this] { Button2Click(this); }); });
+  // For a screen reader: the list is "Tracks"; the buttons are named by their captions (the
+  // play button's follows its caption as the selection changes it). Tab: list, Play, Cancel.
+  ListBox1->setAccessibleName(QStringLiteral("Tracks"));
+  Button2->setAccessibleName(Button2->text());
+  setTabOrder(ListBox1, Button1);
+  setTabOrder(Button1, Button2);
 
   Timer1 = std::make_unique<TTimer>();
   Timer1->SetInterval(1000);

@@ -7,7 +7,9 @@
 #     for reference, the null sink;
 #   idle: RSS and CPU over SECONDS with the disc loaded, beside the floor program;
 #   playing: CPU of the player and of the sound server over SECONDS while the player plays
-#     one track, then the same for paplay playing the same track on the same server.
+#     one track, then the same for paplay playing the same track on the same server;
+#   screen reader: the player's CPU while it plays on a session bus with an accessibility bus,
+#     without and with an AT-SPI client that reads its tree and listens to every event.
 #
 # CPU is the time on a CPU of every thread of a process, in nanoseconds
 # (/proc/PID/task/*/schedstat), not clock ticks. The player is checked to be playing through
@@ -149,6 +151,86 @@ paplay_ns=$((t1 - t0))
 kill $ap
 wait $ap 2>/dev/null
 
+# The same play on a session bus with an accessibility bus: first with nobody asking for the
+# player's tree, then with a client that reads the tree once and listens to every event, as a
+# screen reader does (Qt is told to export as it does when one asks). Skipped without
+# at-spi2-core and the system Python's AT-SPI library.
+atspi=/usr/libexec/at-spi-bus-launcher
+a11y_plain=-1 a11y_reader=-1 a11y_events=-1
+if [[ -x "$atspi" ]] && command -v gdbus >/dev/null &&
+  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >/dev/null 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+  for _ in $(seq 50); do [[ -S "$work/bus" ]] && break; sleep 0.1; done
+  "$atspi" --launch-immediately >/dev/null 2>&1 &
+  launcher=$!
+  pids+=($launcher)
+  for _ in $(seq 50); do
+    gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  for child in $(pgrep -P "$launcher"); do pids+=("$child"); done
+  # CPU of the player over one span while it plays, in nanoseconds.
+  play_cpu() {
+    "$velmora" --disc "$work/disc/disc.cue" --sink pulse PLAY >"$work/a11y.log" 2>&1 &
+    local p=$! c0 c1
+    pids+=($p)
+    sleep 3
+    [[ -n "${1:-}" ]] && "$1" "$p"
+    c0=$(cpu_ns $p) t0=$(now_ns)
+    sleep "$span"
+    c1=$(cpu_ns $p) t1=$(now_ns)
+    echo "$(((c1 - c0) * 1000000 / (t1 - t0)))" >"$work/a11y.cpu"  # ppm of a core
+    kill $p
+    wait $p 2>/dev/null
+    sleep 1
+  }
+  listen() {
+    /usr/bin/python3 - "$1" "$((span + 2))" >"$work/a11y.events" 2>/dev/null <<'PY' &
+import sys, gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib
+pid, seconds = int(sys.argv[1]), int(sys.argv[2])
+def walk(o):
+    o.get_name(), o.get_role_name(), o.get_state_set()
+    for i in range(o.get_child_count()):
+        walk(o.get_child_at_index(i))
+d = Atspi.get_desktop(0)
+for i in range(d.get_child_count()):
+    a = d.get_child_at_index(i)
+    if a is not None and a.get_process_id() == pid:
+        walk(a)
+seen = []
+def on_event(e):
+    try:
+        if e.source.get_process_id() == pid:
+            seen.append(e.type)
+    except GLib.Error:
+        pass
+listener = Atspi.EventListener.new(on_event)
+for kind in ("object:", "focus:", "window:"):
+    listener.register(kind)
+loop = GLib.MainLoop()
+GLib.timeout_add(seconds * 1000, loop.quit)
+loop.run()
+print(len(seen))
+PY
+    pids+=($!)
+    sleep 1
+  }
+  echo "measuring ${span} s playing on a session bus, no screen reader..."
+  play_cpu
+  a11y_plain=$(cat "$work/a11y.cpu")
+  echo "measuring ${span} s playing on a session bus, a screen reader listening..."
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 play_cpu listen
+  a11y_reader=$(cat "$work/a11y.cpu")
+  sleep 2
+  a11y_events=$(cat "$work/a11y.events" 2>/dev/null || echo -1)
+  unset DBUS_SESSION_BUS_ADDRESS
+fi
+
 python3 - <<EOF
 def pct(ns, span_ns):
     return 100.0 * ns / span_ns
@@ -171,6 +253,14 @@ print("%-42s %10.4f %10.4f" % ("  together (goal for velmora: <= 0.12)", pa_play
 print("%-42s %10s %10.2f" % ("RSS playing (MiB)", "", $rss_playing / 1024))
 print("first paint ratio %.2f with --sink pulse (goal <= 1.20), %.2f with --sink null"
       % ($paint_velmora / $paint_floor, $paint_null / $paint_floor))
+if $a11y_plain >= 0:
+    plain, reader = $a11y_plain / 10000.0, $a11y_reader / 10000.0
+    print("%-42s %10s %10s" % ("CPU playing on a session bus (% of a core)", "no reader", "reader"))
+    print("%-42s %10.4f %10.4f" % ("  player", plain, reader))
+    print("screen reader: %+.4f %% of a core (goal <= 0.02), %d events in %d s"
+          % (reader - plain, $a11y_events, $span + 2))
+else:
+    print("screen reader: not measured (at-spi2-core or the AT-SPI client library missing)")
 EOF
 if [[ "$stream" == 'application.name = "Velmora"' ]]; then
   echo "sink used: pulse (a stream named Velmora on the server)"

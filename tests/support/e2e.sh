@@ -91,6 +91,23 @@ e2e_start_bus() {
   export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/busaddress")
 }
 
+# The accessibility bus of the session (at-spi2-core's launcher, which starts the bus's own
+# dbus-daemon; the registry daemon is started on that bus when a client first asks), after
+# e2e_start_bus. Both daemons are ended by their PIDs.
+e2e_start_accessibility_bus() {
+  local _ child
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1 || fail "the accessibility bus did not start"
+  for child in $(pgrep -P "${pids[-1]}"); do pids+=("$child"); done
+}
+
 # e2e_start_pulse SINK: a private PulseAudio server whose default sink is the null sink SINK;
 # exports PULSE_SERVER.
 e2e_start_pulse() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
@@ -366,6 +367,50 @@ TEST(DirectoryListBox, AVanishedFolderShowsNoSubFolders) {
   TDirectoryListBox box(nullptr);
   box.SetDirectory(t.Path(QStringLiteral("never/made")));
   EXPECT_EQ(box.LinePath(box.count() - 1), t.Path(QStringLiteral("never/made")));
+}
+
+}  // namespace
+
+namespace {
+
+QString accessibleName(QWidget* w) {
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+  return i ? i->text(QAccessible::Name) : QString();
+}
+
+// The widgets Tab visits from `from`, as Qt's focus chain gives them, until it comes round.
+std::vector<QObject*> tabOrder(QWidget* top, QWidget* from) {
+  std::vector<QObject*> order;
+  QWidget* w = from;
+  do {
+    order.push_back(w);
+    do {
+      w = w->nextInFocusChain();
+    } while (w != from && !((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(top)));
+  } while (w != from && order.size() < 20);
+  return order;
+}
+
+TEST_F(SkinChooser, AScreenReaderReadsTheListAndButtonsByName) {
+  EXPECT_EQ(accessibleName(form->ListBox1), QStringLiteral("Skins"));
+  EXPECT_EQ(accessibleName(form->Button1), QStringLiteral("Apply Skin"));
+  EXPECT_EQ(accessibleName(form->Button2), QStringLiteral("Cancel"));
+  EXPECT_EQ(accessibleName(form->Button3), QStringLiteral("Skin Directory"));
+  EXPECT_EQ(accessibleName(form->Button4), QStringLiteral("Select Directory"));
+  EXPECT_EQ(accessibleName(form->Button5), QStringLiteral("Cancel"));
+}
+
+TEST_F(SkinChooser, TabGoesFromTheListThroughTheButtonsLeftToRight) {
+  form->Show();
+  EXPECT_EQ(tabOrder(form.get(), form->ListBox1),
+            (std::vector<QObject*>{form->ListBox1, form->Button1, form->Button3, form->Button2}));
+  form->Button3Click(form.get());  // the directory panel covers the list: Tab stays on it
+  EXPECT_EQ(tabOrder(form.get(), form->DirectoryListBox1),
+            (std::vector<QObject*>{form->DirectoryListBox1, form->Button4, form->Button5}));
+  form->Button5Click(form.get());
+  EXPECT_EQ(tabOrder(form.get(), form->ListBox1),
+            (std::vector<QObject*>{form->ListBox1, form->Button1, form->Button3, form->Button2}));
+  form->Hide();
 }
 
 }  // namespace

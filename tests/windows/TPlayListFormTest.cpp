@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QPushButton>
 #include <algorithm>
 #include <memory>
@@ -240,6 +241,41 @@ TEST_F(PlayList, DiscGoneSinceTheRefillPlaysNothing) {
   EXPECT_EQ(link.plays, 1);
   EXPECT_FALSE(link.cd->playing);
   EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// What a screen reader reads as the widget's name.
+QString accessibleName(QWidget* w) {
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+  return i ? i->text(QAccessible::Name) : QString();
+}
+
+TEST_F(PlayList, AScreenReaderReadsTheListAndButtonsByName) {
+  EXPECT_EQ(accessibleName(form->ListBox1), QStringLiteral("Tracks"));
+  EXPECT_EQ(accessibleName(form->Button1), QStringLiteral("Play"));
+  EXPECT_EQ(accessibleName(form->Button2), QStringLiteral("Cancel"));
+  // The play button's name follows its caption.
+  link.Disc(3);
+  form->Show();
+  ASSERT_EQ(form->ListBox1->count(), 3);
+  SelectRows({0});
+  EXPECT_EQ(accessibleName(form->Button1), QStringLiteral("Play from..."));
+}
+
+TEST_F(PlayList, TabGoesFromTheListThroughPlayToCancel) {
+  QWidget* w = form->ListBox1;
+  std::vector<QObject*> order;
+  for (int i = 0; i < 3; ++i) {
+    order.push_back(w);
+    do {
+      w = w->nextInFocusChain();
+    } while (!(w->focusPolicy() & Qt::TabFocus));
+  }
+  EXPECT_EQ(order, (std::vector<QObject*>{form->ListBox1, form->Button1, form->Button2}));
+  EXPECT_EQ(w, form->ListBox1);  // and round again
 }
 
 }  // namespace
