@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/PlayerServices.h"
+#include "app/StateDump.h"
 #include "app/TForm1.h"
 #include "platform/vcl/TApplication.h"
 #include "resources/VelmoraResources.h"
@@ -21,6 +22,7 @@ int Startup::Run(const std::function<int()>& messageLoop) {
     Application->Icon.LoadFromResourceName(QStringLiteral("MAINICON"));
 
     CreateForm(Form1, "TForm1");
+    StateDump::Attach(*Form1);
     MainWindow = Form1;
     Application->SetMainForm(Form1);
     CreateForm(Form2, "TForm2");

@@ -2,16 +2,28 @@
 
 #include <QAction>
 #include <QByteArray>
-#include <QFile>
 #include <QSaveFile>
-#include <ctime>
 
 #include "app/TForm1.h"
 #include "cd/TAudioCD.h"
 #include "tray/TTaskbarIcon.h"
 
-void StateDump::Write(const TForm1& form) {
+namespace {
+
+const QByteArray& statePath() {
   static const QByteArray path = qgetenv("VELMORA_STATE_FILE");
+  return path;
+}
+
+}  // namespace
+
+void StateDump::Attach(TForm1& form) {
+  if (statePath().isEmpty()) return;
+  QObject::connect(&form, &TForm1::Refreshed, &form, [&form] { Write(form); });
+}
+
+void StateDump::Write(const TForm1& form) {
+  const QByteArray& path = statePath();
   if (path.isEmpty()) return;
   static const char* const kSymbols[] = {"blank", "stopped", "paused", "playing"};
   const int s = form.playStatusIndicator ? form.playStatusIndicator->state : 0;
@@ -33,18 +45,4 @@ void StateDump::Write(const TForm1& form) {
   if (!f.open(QIODevice::WriteOnly)) return;
   f.write(line);
   f.commit();
-}
-
-void StateDump::MarkFirstPaint() {
-  static bool marked = false;
-  if (marked) return;
-  marked = true;
-  const QByteArray path = qgetenv("VELMORA_FIRST_PAINT_FILE");
-  if (path.isEmpty()) return;
-  timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  QFile f(QString::fromLocal8Bit(path));
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.write(QByteArray::number(static_cast<qlonglong>(ts.tv_sec)) + "." +
-          QByteArray::number(static_cast<qlonglong>(ts.tv_nsec)).rightJustified(9, '0') + "\n");
 }

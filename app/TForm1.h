@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
-#include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/FaceScale.h"
-#include "desktop/MediaControlLink.h"
 #include "platform/vcl/KeyMap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TIcon.h"
@@ -37,12 +34,15 @@ enum TWindowState { wsNormal, wsMinimized };
 // Contract: UI thread only; constructed once, through CreateForm, with Services filled. The
 // widget fields (the SkinWidgets base) are valid from the end of FormCreate on, except inside
 // a skin change between ReleaseSkinWidgets and the following layout.
+//
+// Its code is in files by concern: TForm1.cpp (life, display, what other windows and a later
+// launch reach), TForm1Commands.cpp (commands, menu, keys, tray), TForm1Pointer.cpp (the
+// pointer), TForm1Scale.cpp (the face scale).
 class TForm1 : public QWidget,
                public TObject,
                public SkinWidgets,
                public SkinBitmapSet,
-               public MainWindowLink,
-               public MediaControlLink {
+               public MainWindowLink {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 275;
@@ -124,34 +124,18 @@ class TForm1 : public QWidget,
   void SetPlaySelectedTracks(bool checked) override;
   void ApplyBuiltInSkin() override;
   void ApplySkinDirectory(const QString& folder) override;
+  // A skin archive (.wsz or .zip): load, release the widgets, lay out, repaint at once. An
+  // archive that cannot be used raises before anything changes. (Skins from a path or a drop
+  // go through SkinPaths to these three.)
+  void ApplySkinArchive(const QString& path) override;
 
-  // What the desktop's media control reaches (MediaControlLink), and a later launch of the
-  // program that reached this player.
-  MediaControlLink::Status MediaStatus() override;
-  std::vector<MediaControlLink::Track> MediaTracks() override;
-  void RunMediaCommand(MediaControlLink::Command command) override;
-  void PlayMediaTrack(int n) override;
-  void SeekMedia(int seconds) override;
-  void SetMediaVolume(int volume) override;
-  void RaiseWindow() override;
-  void QuitPlayer() override;
+  // ---- A later launch (and the media control, through MediaControlBridge) ----
   // Puts the disc image DISC or the drive DEVICE in the place of the disc in use: playback
   // stops and the new disc is read at once. False with a message when it cannot be used; the
   // player keeps its disc then.
   bool SwitchDisc(const std::string& disc, const std::string& device, std::string& error);
   // As a PLAY argument does: the disc from track 1.
   void PlayFromStart();
-  // ---- Skins from anywhere: archives, drops, a path given on the command line ----
-  // A skin archive (.wsz or .zip): load, release the widgets, lay out, repaint at once. An
-  // archive that cannot be used raises before anything changes.
-  void ApplySkinArchive(const QString& path) override;
-  // A path that is a skin folder or a skin archive, applied as the chooser applies it: a
-  // folder as ApplySkinDirectory, anything else as ApplySkinArchive (which names what is
-  // wrong with it). Raises Exception as those do.
-  void ApplySkinPath(const QString& path);
-  // The skin a drop of these URLs stands for: exactly one local folder, or one local file
-  // named .wsz or .zip; otherwise an empty string (the drop is ignored).
-  static QString SkinFromDrop(const QList<QUrl>& urls);
 
   // ---- Face scale ----
   // The scale the face is drawn at and the pixel arithmetic that goes with it. The face
@@ -177,6 +161,11 @@ class TForm1 : public QWidget,
   // Watches the native window's pointer events for their unrounded positions.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ signals:
+  // After every refresh that follows a poll of the drive (the end of AudioCDChange): what
+  // watches the window's state (the media control, the state dump) reads it from here.
+  void Refreshed();
+
  private:
   struct MenuRow;
   struct HitRow;
@@ -188,6 +177,8 @@ class TForm1 : public QWidget,
   static const KeyRow kPlainKeys[];
   static const KeyRow kCtrlKeys[];
   static const KeyRow kAltKeys[];
+  // Looks of playStatusIndicator, by meaning.
+  enum Symbol { kBlank, kStopped, kPaused, kPlaying };
 
   void buildMenu();
   void menuChosen(QAction* item, void (TForm1::*handler)(TObject*));

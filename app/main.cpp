@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/MediaControlBridge.h"
 #include "app/PlatformStack.h"
 #include "app/PlayerServices.h"
+#include "app/SkinPaths.h"
 #include "app/Startup.h"
 #include "app/TForm1.h"
 #include "desktop/LaunchReceiver.h"
@@ -73,7 +75,7 @@ void applyStartSkin(const std::string& path) {
   // A folder or an archive, as the chooser applies it; one that cannot be used leaves the
   // built-in skin in place.
   try {
-    Form1->ApplySkinPath(skin.absoluteFilePath());
+    SkinPaths::Apply(*Form1, skin.absoluteFilePath());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: cannot use the skin %s: %s\n", path.c_str(), e.what());
   }
@@ -93,7 +95,8 @@ QString handOver(const LaunchRequest& r) {
     if (!switched) return QString::fromLocal8Bit(error.c_str());
   }
   QTimer::singleShot(0, Form1, [play = r.play] {
-    Form1->RaiseWindow();
+    // As the media control's Raise does: the tray icon's right press.
+    HandlerGuard([] { Form1->TaskbarIcon1RButtonDown(Form1); });
     if (play) HandlerGuard([] { Form1->PlayFromStart(); });
   });
   return {};
@@ -171,11 +174,12 @@ int main(int argc, char** argv) {
   Services.scale = cl.scale;
   return Startup::Run([&] {
     if (!cl.skin.empty()) applyStartSkin(cl.skin);
+    MediaControlBridge media(*Form1);
     std::unique_ptr<MprisService> mpris;
     std::unique_ptr<LaunchReceiver> receiver;
     if (instance.role != SingleInstance::Role::NoBus) {
       QString why;
-      mpris = std::make_unique<MprisService>(*Form1, bus, QStringLiteral(VELMORA_APP_ID));
+      mpris = std::make_unique<MprisService>(media, bus, QStringLiteral(VELMORA_APP_ID));
       receiver = std::make_unique<LaunchReceiver>(bus, handOver);
       if (!mpris->Register(why) || !receiver->Register(why))
         std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <algorithm>
+#include <memory>
 
+#include "app/MediaControlBridge.h"
 #include "app/PlayerServices.h"
 #include "cd/TAudioCD.h"
 #include "tests/app/FormFixture.h"
@@ -20,17 +22,21 @@ class MediaLinkTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     Create();
+    bridge = std::make_unique<MediaControlBridge>(*form);
     mci.InsertDisc(3, "04:35:00");
     Poll();
     ASSERT_TRUE(form->audioCD->mediaPresent);
     mci.commands.clear();
   }
   void TearDown() override {
+    bridge.reset();
     Services.switchDrive = nullptr;
     FormTest::TearDown();
   }
-  MediaControlLink& link() { return *form; }
+  MediaControlLink& link() { return *bridge; }
   TAudioCD& cd() { return *form->audioCD; }
+
+  std::unique_ptr<MediaControlBridge> bridge;
 };
 
 TEST_F(MediaLinkTest, CommandsKeepTheMenuAndTheWindowInStep) {

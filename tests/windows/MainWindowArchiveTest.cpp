@@ -16,6 +16,7 @@
 #include <memory>
 #include <tuple>
 
+#include "app/SkinPaths.h"
 #include "app/Startup.h"
 #include "app/TForm1.h"
 #include "platform/vcl/Exception.h"
@@ -235,14 +236,14 @@ TEST_F(MainWindowArchives, ADroppedArchiveOrFolderIsAppliedAndAnythingElseIgnore
 TEST_F(MainWindowArchives, ASkinPathMayBeAFolderOrAnArchive) {
   ApplyPlainFolder();
   Form1->ApplyBuiltInSkin();
-  Form1->ApplySkinPath(t.Path(QStringLiteral("plain")));
+  SkinPaths::Apply(*Form1, t.Path(QStringLiteral("plain")));
   EXPECT_EQ(Form1->Surface(), before);
   ZipBuilder zip;
   zip.Store("main.bmp", bmp(qRgb(0, 0, 99), QSize(275, 116)));
   ASSERT_TRUE(zip.Write(t.Path(QStringLiteral("blue.bin"))));
-  Form1->ApplySkinPath(t.Path(QStringLiteral("blue.bin")));
+  SkinPaths::Apply(*Form1, t.Path(QStringLiteral("blue.bin")));
   EXPECT_EQ(Form1->Surface().pixel(5, 60) & 0xFFFFFFu, 0x000063u);
-  EXPECT_THROW(Form1->ApplySkinPath(t.Path(QStringLiteral("missing"))), Exception);
+  EXPECT_THROW(SkinPaths::Apply(*Form1, t.Path(QStringLiteral("missing"))), Exception);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMetaObject>
+#include <vector>
+
+#include "desktop/MediaControlLink.h"
+
+class TAudioCD;
+class TForm1;
+
+// The main window as the desktop's media control sees it: MediaControlLink over the window's
+// public commands and state. The window knows nothing of it, and nothing of D-Bus.
+//
+// Contract: UI thread; the window outlives the bridge. Every command runs as the window's own
+// key or tray command does, inside the handler guard; OnMediaChange follows the window's
+// Refreshed signal (after every poll).
+class MediaControlBridge : public MediaControlLink {
+ public:
+  explicit MediaControlBridge(TForm1& form);
+  ~MediaControlBridge() override;
+  MediaControlBridge(const MediaControlBridge&) = delete;
+  MediaControlBridge& operator=(const MediaControlBridge&) = delete;
+
+  Status MediaStatus() override;
+  std::vector<Track> MediaTracks() override;
+  void RunMediaCommand(Command command) override;
+  void PlayMediaTrack(int n) override;
+  void SeekMedia(int seconds) override;
+  void SetMediaVolume(int volume) override;
+  void RaiseWindow() override;
+  void QuitPlayer() override;
+
+ private:
+  TAudioCD& cd() const;
+
+  TForm1& form_;
+  QMetaObject::Connection refreshed_;
+};
