@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DiscNamesLink.h"
 #include "app/MediaControlBridge.h"
 #include "app/PlatformStack.h"
 #include "app/PlayerServices.h"
@@ -22,9 +23,12 @@
 #include "desktop/LaunchReceiver.h"
 #include "desktop/MprisService.h"
 #include "desktop/SingleInstance.h"
+#include "names/NamesModule.h"
+#include "platform/drive/CdDrive.h"
 #include "platform/shell/QtShellNotify.h"
 #include "platform/vcl/AfterFirstPaint.h"
 #include "platform/vcl/TApplication.h"
+#include "windows/TPlayListForm.h"
 
 namespace {
 
@@ -174,7 +178,32 @@ int main(int argc, char** argv) {
   Services.scale = cl.scale;
   return Startup::Run([&] {
     if (!cl.skin.empty()) applyStartSkin(cl.skin);
+    // The disc's names: its own at once, looked up once the window is up (the network code
+    // is loaded then), unless --no-lookup.
+    DiscNamesLink names(*Form1->audioCD, [&platform](CdToc& toc, CdText& text) {
+      CdDrive* drive = platform.Drive();
+      if (!drive || !drive->ReadToc(toc)) return false;
+      text = drive->ReadCdText();
+      return true;
+    });
+    names.OnNamesChanged = [] {
+      Form1->UpdateTitle();
+      if (PlayListForm) PlayListForm->RetitleTracks();
+      emit Form1->Refreshed();
+    };
+    Form1->BeforeRefresh = [&names] { names.Refresh(); };
+    names.Refresh();
+    AfterFirstPaint lookNamesUp(
+        [&names, noLookup = cl.noLookup] {
+          if (noLookup) return;
+          std::string why;
+          std::unique_ptr<DiscNames> lookup = NamesModule::Make(why);
+          if (!lookup) std::fprintf(stderr, "velmora: disc names are off: %s\n", why.c_str());
+          names.Attach(std::move(lookup));
+        },
+        kConnectSoundAtTheLatestMs);
     MediaControlBridge media(*Form1);
+    media.SetNames(&names);
     std::unique_ptr<MprisService> mpris;
     std::unique_ptr<LaunchReceiver> receiver;
     if (instance.role != SingleInstance::Role::NoBus) {
@@ -188,6 +217,8 @@ int main(int argc, char** argv) {
     // round trips then do not slow the first paint.
     AfterFirstPaint connectSound([&platform] { platform.ConnectSound(); },
                                  kConnectSoundAtTheLatestMs);
-    return Application->Run();
+    const int status = Application->Run();
+    Form1->BeforeRefresh = nullptr;
+    return status;
   });
 }
