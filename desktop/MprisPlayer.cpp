@@ -2,24 +2,23 @@
 
 #include <QDBusError>
 
-#include "desktop/MprisService.h"
+#include "desktop/MprisHost.h"
 
 using Command = MediaControlLink::Command;
 
-MprisPlayer::MprisPlayer(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
+MprisPlayer::MprisPlayer(QObject* parent, MprisHost& host)
+    : QDBusAbstractAdaptor(parent), host_(host) {}
 
 bool MprisPlayer::property(const char* name) const {
-  return MprisService::PlayerProperties(service_->Look()).value(QLatin1String(name)).toBool();
+  return MprisValues::PlayerProperties(host_.Look()).value(QLatin1String(name)).toBool();
 }
 
 QString MprisPlayer::PlaybackStatus() const {
-  return MprisService::PlaybackStatus(service_->Link().MediaStatus());
+  return MprisValues::PlaybackStatus(host_.Link().MediaStatus());
 }
 
 QString MprisPlayer::LoopStatus() const {
-  return service_->Link().MediaStatus().repeat ? QStringLiteral("Playlist")
-                                               : QStringLiteral("None");
+  return host_.Link().MediaStatus().repeat ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
 QDBusError::ErrorType MprisPlayer::RefuseLoopStatus(const QString& status, QString& why) {
@@ -36,35 +35,35 @@ QDBusError::ErrorType MprisPlayer::RefuseLoopStatus(const QString& status, QStri
 void MprisPlayer::SetLoopStatus(const QString& status) {
   QString why;
   if (RefuseLoopStatus(status, why) != QDBusError::NoError) return;
-  if (service_->Link().MediaStatus().repeat != (status == QLatin1String("Playlist")))
+  if (host_.Link().MediaStatus().repeat != (status == QLatin1String("Playlist")))
     run(Command::ToggleRepeat);
 }
 
 bool MprisPlayer::Shuffle() const {
-  return service_->Link().MediaStatus().shuffle;
+  return host_.Link().MediaStatus().shuffle;
 }
 
 void MprisPlayer::SetShuffle(bool on) {
-  if (service_->Link().MediaStatus().shuffle != on) run(Command::ToggleShuffle);
+  if (host_.Link().MediaStatus().shuffle != on) run(Command::ToggleShuffle);
 }
 
 QVariantMap MprisPlayer::Metadata() const {
-  return MprisService::PlayerProperties(service_->Look()).value("Metadata").toMap();
+  return MprisValues::PlayerProperties(host_.Look()).value("Metadata").toMap();
 }
 
 double MprisPlayer::Volume() const {
-  return service_->Link().MediaStatus().volume / 100.0;
+  return host_.Link().MediaStatus().volume / 100.0;
 }
 
 void MprisPlayer::SetVolume(double volume) {
   // NaN compares false both ways and lands on 0 too.
   const double v = volume > 1.0 ? 1.0 : (volume > 0.0 ? volume : 0.0);
-  service_->Link().SetMediaVolume(static_cast<int>(v * 100.0 + 0.5));
-  service_->Publish();
+  host_.Link().SetMediaVolume(static_cast<int>(v * 100.0 + 0.5));
+  host_.Publish();
 }
 
 qlonglong MprisPlayer::Position() const {
-  return MprisService::PositionMicroseconds(service_->Link().MediaStatus());
+  return MprisValues::PositionMicroseconds(host_.Link().MediaStatus());
 }
 
 bool MprisPlayer::CanGoNext() const {
@@ -84,8 +83,8 @@ bool MprisPlayer::CanSeek() const {
 }
 
 void MprisPlayer::run(MediaControlLink::Command command) {
-  service_->Link().RunMediaCommand(command);
-  service_->Publish();
+  host_.Link().RunMediaCommand(command);
+  host_.Publish();
 }
 
 void MprisPlayer::Next() {
@@ -98,12 +97,12 @@ void MprisPlayer::Previous() {
 
 // The window's pause command pauses and resumes; these three ask for one state.
 void MprisPlayer::Pause() {
-  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  const MediaControlLink::Status s = host_.Link().MediaStatus();
   if (s.mediaPresent && s.playing && !s.paused) run(Command::Pause);
 }
 
 void MprisPlayer::Play() {
-  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  const MediaControlLink::Status s = host_.Link().MediaStatus();
   if (!s.mediaPresent) return;
   if (s.playing && s.paused)
     run(Command::Pause);  // resumes where it was paused
@@ -112,7 +111,7 @@ void MprisPlayer::Play() {
 }
 
 void MprisPlayer::PlayPause() {
-  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  const MediaControlLink::Status s = host_.Link().MediaStatus();
   if (s.mediaPresent && s.playing && !s.paused)
     run(Command::Pause);
   else
@@ -124,39 +123,37 @@ void MprisPlayer::Stop() {
 }
 
 void MprisPlayer::Seek(qlonglong offsetUs) {
-  const MediaControlLink::Status s = service_->Link().MediaStatus();
+  const MediaControlLink::Status s = host_.Link().MediaStatus();
   if (!s.mediaPresent || !s.playing) return;
-  seekTo(MprisService::PositionMicroseconds(s) + offsetUs);
+  seekTo(MprisValues::PositionMicroseconds(s) + offsetUs);
 }
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
-  const MprisService::Snapshot look = service_->Look();
+  const MprisValues::Snapshot look = host_.Look();
   const MediaControlLink::Status& s = look.status;
   if (!s.mediaPresent || !s.playing) return;
   // A position meant for another track (the client's view is out of date) is ignored, as is
   // one outside the track.
-  if (MprisService::TrackNumber(look, trackId) != s.currentTrack) return;
-  const QVariantMap m = MprisService::Metadata(look, s.currentTrack);
+  if (MprisValues::TrackNumber(look, trackId) != s.currentTrack) return;
+  const QVariantMap m = MprisValues::Metadata(look, s.currentTrack);
   if (positionUs < 0 || positionUs > m.value("mpris:length").toLongLong()) return;
   seekTo(positionUs);
 }
 
 void MprisPlayer::seekTo(qlonglong positionUs) {
-  const MprisService::Snapshot look = service_->Look();
+  const MprisValues::Snapshot look = host_.Look();
   const qlonglong length =
-      MprisService::Metadata(look, look.status.currentTrack).value("mpris:length").toLongLong();
+      MprisValues::Metadata(look, look.status.currentTrack).value("mpris:length").toLongLong();
   if (positionUs >= length) {
     run(Command::Next);
     return;
   }
   const int seconds = positionUs > 0 ? static_cast<int>(positionUs / 1000000) : 0;
-  service_->Link().SeekMedia(seconds);
-  service_->Seeked(qlonglong(seconds) * 1000000);
-  service_->Publish();
+  host_.Link().SeekMedia(seconds);
+  host_.Seeked(qlonglong(seconds) * 1000000);
+  host_.Publish();
 }
 
 void MprisPlayer::OpenUri(const QString&) {
-  if (service_->calledFromDBus())
-    service_->sendErrorReply(QDBusError::NotSupported,
-                             QStringLiteral("Velmora plays the disc in its drive"));
+  host_.Refuse(QDBusError::NotSupported, QStringLiteral("Velmora plays the disc in its drive"));
 }

@@ -7,7 +7,7 @@
 
 #include "desktop/MediaControlLink.h"
 
-class MprisService;
+class MprisHost;
 
 // org.mpris.MediaPlayer2.Player: transport, modes, volume and position of the disc. Every
 // command runs the window's own command, as its keys do.
@@ -31,7 +31,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanControl READ CanControl)
 
  public:
-  explicit MprisPlayer(MprisService* service);
+  // Made by the host, as a child of its object PARENT.
+  MprisPlayer(QObject* parent, MprisHost& host);
 
   QString PlaybackStatus() const;
   QString LoopStatus() const;
@@ -77,5 +78,5 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   // Moves to a second of the current track; past its end is the next track.
   void seekTo(qlonglong positionUs);
 
-  MprisService* service_;
+  MprisHost& host_;
 };

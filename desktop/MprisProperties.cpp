@@ -3,21 +3,21 @@
 #include <QDBusError>
 #include <QMetaProperty>
 
+#include "desktop/MprisHost.h"
 #include "desktop/MprisPlayer.h"
-#include "desktop/MprisService.h"
 
-MprisProperties::MprisProperties(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
+MprisProperties::MprisProperties(QObject* parent, MprisHost& host)
+    : QDBusAbstractAdaptor(parent), host_(host) {}
 
 QObject* MprisProperties::adaptor(const QString& interface) {
-  for (QObject* child : service_->children()) {
+  for (QObject* child : parent()->children()) {
     const QMetaObject* meta = child->metaObject();
     const int info = meta->indexOfClassInfo("D-Bus Interface");
     if (child != this && info >= 0 && interface == QLatin1String(meta->classInfo(info).value()))
       return child;
   }
-  service_->sendErrorReply(QDBusError::UnknownInterface,
-                           QStringLiteral("No interface %1 at this object").arg(interface));
+  host_.Refuse(QDBusError::UnknownInterface,
+               QStringLiteral("No interface %1 at this object").arg(interface));
   return nullptr;
 }
 
@@ -27,8 +27,7 @@ QDBusVariant MprisProperties::Get(const QString& interface, const QString& name)
   const QMetaObject* meta = target->metaObject();
   const int index = meta->indexOfProperty(name.toLatin1().constData());
   if (index < meta->propertyOffset()) {
-    service_->sendErrorReply(QDBusError::UnknownProperty,
-                             QStringLiteral("No property %1").arg(name));
+    host_.Refuse(QDBusError::UnknownProperty, QStringLiteral("No property %1").arg(name));
     return {};
   }
   return QDBusVariant(meta->property(index).read(target));
@@ -51,27 +50,26 @@ void MprisProperties::Set(const QString& interface, const QString& name,
   const QMetaObject* meta = target->metaObject();
   const int index = meta->indexOfProperty(name.toLatin1().constData());
   if (index < meta->propertyOffset()) {
-    service_->sendErrorReply(QDBusError::UnknownProperty,
-                             QStringLiteral("No property %1").arg(name));
+    host_.Refuse(QDBusError::UnknownProperty, QStringLiteral("No property %1").arg(name));
     return;
   }
   const QMetaProperty property = meta->property(index);
   if (!property.isWritable()) {
-    service_->sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
-                             QStringLiteral("%1 is read-only").arg(name));
+    host_.Refuse(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
+                 QStringLiteral("%1 is read-only").arg(name));
     return;
   }
   QVariant v = value.variant();
   if (!v.convert(property.metaType())) {
-    service_->sendErrorReply(QDBusError::InvalidArgs,
-                             QStringLiteral("%1 takes a %2").arg(name, property.typeName()));
+    host_.Refuse(QDBusError::InvalidArgs,
+                 QStringLiteral("%1 takes a %2").arg(name, property.typeName()));
     return;
   }
   if (qobject_cast<MprisPlayer*>(target) && name == QLatin1String("LoopStatus")) {
     QString why;
     const QDBusError::ErrorType refusal = MprisPlayer::RefuseLoopStatus(v.toString(), why);
     if (refusal != QDBusError::NoError) {
-      service_->sendErrorReply(refusal, why);
+      host_.Refuse(refusal, why);
       return;
     }
   }

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class MprisService;
+class MprisHost;
 
 // org.freedesktop.DBus.Properties of the player's object, in place of Qt's own: a refused
 // write (LoopStatus "Track") must answer with an error, which Qt's handler cannot give.
@@ -15,7 +15,8 @@ class MprisProperties : public QDBusAbstractAdaptor {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.Properties")
 
  public:
-  explicit MprisProperties(MprisService* service);
+  // Made by the host, as a child of its object PARENT.
+  MprisProperties(QObject* parent, MprisHost& host);
 
  public slots:
   QDBusVariant Get(const QString& interface, const QString& name);
@@ -30,5 +31,5 @@ class MprisProperties : public QDBusAbstractAdaptor {
   // The adaptor of the interface, or null (with the error sent).
   QObject* adaptor(const QString& interface);
 
-  MprisService* service_;
+  MprisHost& host_;
 };

@@ -1,17 +1,18 @@
 #include "desktop/MprisRoot.h"
 
-#include "desktop/MprisService.h"
+#include "desktop/MprisHost.h"
 
-MprisRoot::MprisRoot(MprisService* service) : QDBusAbstractAdaptor(service), service_(service) {}
+MprisRoot::MprisRoot(QObject* parent, MprisHost& host)
+    : QDBusAbstractAdaptor(parent), host_(host) {}
 
 QString MprisRoot::DesktopEntry() const {
-  return service_->DesktopEntry();
+  return host_.DesktopEntry();
 }
 
 void MprisRoot::Raise() {
-  service_->Link().RaiseWindow();
+  host_.Link().RaiseWindow();
 }
 
 void MprisRoot::Quit() {
-  service_->Link().QuitPlayer();
+  host_.Link().QuitPlayer();
 }

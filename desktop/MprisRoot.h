@@ -3,7 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QStringList>
 
-class MprisService;
+class MprisHost;
 
 // org.mpris.MediaPlayer2: who the player is, and raising and quitting it.
 class MprisRoot : public QDBusAbstractAdaptor {
@@ -20,7 +20,8 @@ class MprisRoot : public QDBusAbstractAdaptor {
   Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 
  public:
-  explicit MprisRoot(MprisService* service);
+  // Made by the host, as a child of its object PARENT.
+  MprisRoot(QObject* parent, MprisHost& host);
 
   bool CanQuit() const { return true; }
   bool CanRaise() const { return true; }
@@ -37,5 +38,5 @@ class MprisRoot : public QDBusAbstractAdaptor {
   void Quit();
 
  private:
-  MprisService* service_;
+  MprisHost& host_;
 };

@@ -2,8 +2,6 @@
 
 #include <QDBusError>
 #include <QDBusMetaType>
-#include <QStringList>
-#include <cstdint>
 #include <cstdlib>
 
 #include "desktop/MprisPlayer.h"
@@ -13,35 +11,9 @@
 
 namespace {
 
-constexpr const char* kTrackIdBase = "/io/github/velmora/Velmora/disc_";
 // A jump of more than this many seconds from where playing on would have taken the position
 // is a seek; the poll's one-second steps and a late timer stay below it.
 constexpr int kSeekSlackSeconds = 2;
-
-// A short name of the disc from its table, so that the ids of one disc's tracks are not
-// those of another's.
-QString discKey(const std::vector<MediaControlLink::Track>& tracks) {
-  if (tracks.empty()) return {};
-  std::uint32_t h = 2166136261u;
-  auto mix = [&h](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-      h ^= (v >> (8 * i)) & 0xff;
-      h *= 16777619u;
-    }
-  };
-  mix(static_cast<std::uint32_t>(tracks.size()));
-  for (const MediaControlLink::Track& t : tracks) {
-    mix(static_cast<std::uint32_t>(t.number));
-    mix(static_cast<std::uint32_t>(t.lengthSeconds));
-  }
-  return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
-}
-
-const MediaControlLink::Track* trackOf(const MprisService::Snapshot& look, int n) {
-  for (const MediaControlLink::Track& t : look.tracks)
-    if (t.number == n) return &t;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -50,16 +22,16 @@ MprisService::MprisService(MediaControlLink& link, const QDBusConnection& bus,
     : link_(link),
       bus_(bus),
       desktopEntry_(desktopEntry),
-      root_(new MprisRoot(this)),
-      player_(new MprisPlayer(this)),
-      trackList_(new MprisTrackList(this)),
-      properties_(new MprisProperties(this)) {
+      root_(new MprisRoot(this, *this)),
+      player_(new MprisPlayer(this, *this)),
+      trackList_(new MprisTrackList(this, *this)),
+      properties_(new MprisProperties(this, *this)) {
   qDBusRegisterMetaType<QList<QVariantMap>>();
-  const Snapshot look = Look();
-  lastPlayer_ = PlayerProperties(look);
-  lastIds_ = TrackIds(look);
+  const MprisValues::Snapshot look = Look();
+  lastPlayer_ = MprisValues::PlayerProperties(look);
+  lastIds_ = MprisValues::TrackIds(look);
   for (const QDBusObjectPath& id : lastIds_)
-    lastMetadata_.push_back(Metadata(look, TrackNumber(look, id)));
+    lastMetadata_.push_back(MprisValues::Metadata(look, MprisValues::TrackNumber(look, id)));
   rememberPosition(look);
   link_.OnMediaChange = [this] { Publish(); };
 }
@@ -80,100 +52,30 @@ bool MprisService::Register(QString& error) {
   return true;
 }
 
-MprisService::Snapshot MprisService::Look() const {
-  Snapshot look;
-  look.status = link_.MediaStatus();
-  if (look.status.mediaPresent) look.tracks = link_.MediaTracks();
-  look.discKey = discKey(look.tracks);
-  return look;
+void MprisService::Refuse(QDBusError::ErrorType type, const QString& text) {
+  if (calledFromDBus()) sendErrorReply(type, text);
 }
 
-QString MprisService::PlaybackStatus(const MediaControlLink::Status& s) {
-  if (s.mediaPresent && s.playing) return s.paused ? "Paused" : "Playing";
-  return QStringLiteral("Stopped");
-}
-
-QDBusObjectPath MprisService::TrackId(const Snapshot& look, int n) {
-  if (!trackOf(look, n)) return QDBusObjectPath(QString::fromLatin1(kNoTrack));
-  return QDBusObjectPath(QString::fromLatin1(kTrackIdBase) + look.discKey +
-                         QStringLiteral("/track_%1").arg(n));
-}
-
-QVariantMap MprisService::Metadata(const Snapshot& look, int n) {
-  QVariantMap m;
-  m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId(look, n)));
-  const MediaControlLink::Track* t = trackOf(look, n);
-  if (!t) return m;
-  m.insert(QStringLiteral("mpris:length"), qlonglong(t->lengthSeconds) * 1000000);
-  m.insert(QStringLiteral("xesam:trackNumber"), t->number);
-  m.insert(QStringLiteral("xesam:title"), t->title.empty()
-                                              ? QStringLiteral("Track %1").arg(t->number)
-                                              : QString::fromStdString(t->title));
-  if (!t->artist.empty())
-    m.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(t->artist)});
-  if (!t->album.empty()) m.insert(QStringLiteral("xesam:album"), QString::fromStdString(t->album));
-  if (!t->albumArtist.empty())
-    m.insert(QStringLiteral("xesam:albumArtist"),
-             QStringList{QString::fromStdString(t->albumArtist)});
-  if (t->discNumber > 0) m.insert(QStringLiteral("xesam:discNumber"), t->discNumber);
-  if (!t->artUrl.empty())
-    m.insert(QStringLiteral("mpris:artUrl"), QString::fromStdString(t->artUrl));
-  return m;
-}
-
-int MprisService::TrackNumber(const Snapshot& look, const QDBusObjectPath& id) {
-  for (const MediaControlLink::Track& t : look.tracks)
-    if (TrackId(look, t.number) == id) return t.number;
-  return 0;
-}
-
-QList<QDBusObjectPath> MprisService::TrackIds(const Snapshot& look) {
-  QList<QDBusObjectPath> ids;
-  for (const MediaControlLink::Track& t : look.tracks) ids.append(TrackId(look, t.number));
-  return ids;
-}
-
-qlonglong MprisService::PositionMicroseconds(const MediaControlLink::Status& s) {
-  if (!s.mediaPresent || !s.playing) return 0;
-  return qlonglong(s.positionSeconds) * 1000000;
-}
-
-QVariantMap MprisService::PlayerProperties(const Snapshot& look) {
-  const MediaControlLink::Status& s = look.status;
-  const bool disc = s.mediaPresent;
-  QVariantMap p;
-  p.insert(QStringLiteral("PlaybackStatus"), PlaybackStatus(s));
-  p.insert(QStringLiteral("LoopStatus"), s.repeat ? "Playlist" : "None");
-  p.insert(QStringLiteral("Shuffle"), s.shuffle);
-  p.insert(QStringLiteral("Volume"), s.volume / 100.0);
-  p.insert(QStringLiteral("Metadata"), Metadata(look, disc ? s.currentTrack : 0));
-  p.insert(QStringLiteral("Rate"), 1.0);
-  p.insert(QStringLiteral("MinimumRate"), 1.0);
-  p.insert(QStringLiteral("MaximumRate"), 1.0);
-  p.insert(QStringLiteral("CanPlay"), disc);
-  p.insert(QStringLiteral("CanPause"), disc);
-  p.insert(QStringLiteral("CanSeek"), disc && s.playing);
-  p.insert(QStringLiteral("CanGoNext"), disc);
-  p.insert(QStringLiteral("CanGoPrevious"), disc);
-  p.insert(QStringLiteral("CanControl"), true);
-  return p;
+void MprisService::Refuse(const QString& name, const QString& text) {
+  if (calledFromDBus()) sendErrorReply(name, text);
 }
 
 void MprisService::Publish() {
-  const Snapshot look = Look();
+  const MprisValues::Snapshot look = Look();
 
-  const QVariantMap player = PlayerProperties(look);
+  const QVariantMap player = MprisValues::PlayerProperties(look);
   QVariantMap changed;
   for (auto it = player.cbegin(); it != player.cend(); ++it)
     if (lastPlayer_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
   lastPlayer_ = player;
 
-  const QList<QDBusObjectPath> ids = TrackIds(look);
+  const QList<QDBusObjectPath> ids = MprisValues::TrackIds(look);
   std::vector<QVariantMap> metadata;
-  for (const MediaControlLink::Track& t : look.tracks) metadata.push_back(Metadata(look, t.number));
+  for (const MediaControlLink::Track& t : look.tracks)
+    metadata.push_back(MprisValues::Metadata(look, t.number));
   if (ids != lastIds_) {
     const int current = look.status.mediaPresent ? look.status.currentTrack : 0;
-    emit trackList_->TrackListReplaced(ids, TrackId(look, current));
+    emit trackList_->TrackListReplaced(ids, MprisValues::TrackId(look, current));
     propertiesChanged("org.mpris.MediaPlayer2.TrackList", {}, {QStringLiteral("Tracks")});
   } else {
     for (std::size_t i = 0; i < metadata.size(); ++i)
@@ -193,7 +95,7 @@ void MprisService::Publish() {
     const int expected = positionSeconds_ + elapsed;
     if (s.positionSeconds < positionSeconds_ ||
         std::abs(s.positionSeconds - expected) > kSeekSlackSeconds)
-      emit player_->Seeked(PositionMicroseconds(s));
+      emit player_->Seeked(MprisValues::PositionMicroseconds(s));
   }
   rememberPosition(look);
 }
@@ -203,7 +105,7 @@ void MprisService::Seeked(qlonglong positionUs) {
   rememberPosition(Look());
 }
 
-void MprisService::rememberPosition(const Snapshot& look) {
+void MprisService::rememberPosition(const MprisValues::Snapshot& look) {
   const MediaControlLink::Status& s = look.status;
   positionTrack_ = s.mediaPresent && s.playing ? s.currentTrack : -1;
   positionSeconds_ = s.positionSeconds;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "desktop/MediaControlLink.h"
+#include "desktop/MprisHost.h"
+#include "desktop/MprisValues.h"
 
 class MprisPlayer;
 class MprisProperties;
@@ -28,11 +30,10 @@ class MprisTrackList;
 // Contract: UI thread. The link outlives the service; the service sets and clears the link's
 // OnMediaChange. The bus name is not the service's business (SingleInstance claims it).
 // Qt hands the context of a call to an adaptor's parent: the adaptors answer errors through it.
-class MprisService : public QObject, public QDBusContext {
+class MprisService : public QObject, public QDBusContext, public MprisHost {
   Q_OBJECT
  public:
   static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
-  static constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 
   MprisService(MediaControlLink& link, const QDBusConnection& bus, const QString& desktopEntry);
   ~MprisService() override;
@@ -41,38 +42,19 @@ class MprisService : public QObject, public QDBusContext {
   // is taken.
   bool Register(QString& error);
 
-  // What one look at the window gives: its state and the disc's tracks.
-  struct Snapshot {
-    MediaControlLink::Status status;
-    std::vector<MediaControlLink::Track> tracks;
-    QString discKey;  // names this disc in the track ids; empty without a disc
-  };
-  Snapshot Look() const;
-
-  // Values as the interfaces give them.
-  static QString PlaybackStatus(const MediaControlLink::Status& s);
-  static QDBusObjectPath TrackId(const Snapshot& look, int n);
-  // Metadata of track n (1-based) of the disc; the empty-track map for no track.
-  static QVariantMap Metadata(const Snapshot& look, int n);
-  // The track whose id is `id`, or 0.
-  static int TrackNumber(const Snapshot& look, const QDBusObjectPath& id);
-  static QList<QDBusObjectPath> TrackIds(const Snapshot& look);
-  static qlonglong PositionMicroseconds(const MediaControlLink::Status& s);
-  // The Player interface's properties that are announced when they change (all but Position).
-  static QVariantMap PlayerProperties(const Snapshot& look);
-
-  MediaControlLink& Link() const { return link_; }
-  const QString& DesktopEntry() const { return desktopEntry_; }
-
-  // Publishes every change since the last call.
-  void Publish();
-  // A seek made over the bus: Seeked at once, and the jump is not reported again.
-  void Seeked(qlonglong positionUs);
+  // MprisHost: what the adaptors reach.
+  MediaControlLink& Link() const override { return link_; }
+  MprisValues::Snapshot Look() const override { return MprisValues::Look(link_); }
+  const QString& DesktopEntry() const override { return desktopEntry_; }
+  void Publish() override;
+  void Seeked(qlonglong positionUs) override;
+  void Refuse(QDBusError::ErrorType type, const QString& text) override;
+  void Refuse(const QString& name, const QString& text) override;
 
  private:
   void propertiesChanged(const char* interface, const QVariantMap& changed,
                          const QStringList& invalidated);
-  void rememberPosition(const Snapshot& look);
+  void rememberPosition(const MprisValues::Snapshot& look);
 
   MediaControlLink& link_;
   QDBusConnection bus_;

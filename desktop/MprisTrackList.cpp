@@ -1,20 +1,20 @@
 #include "desktop/MprisTrackList.h"
 
-#include "desktop/MprisService.h"
+#include "desktop/MprisHost.h"
 
-MprisTrackList::MprisTrackList(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
+MprisTrackList::MprisTrackList(QObject* parent, MprisHost& host)
+    : QDBusAbstractAdaptor(parent), host_(host) {}
 
 QList<QDBusObjectPath> MprisTrackList::Tracks() const {
-  return MprisService::TrackIds(service_->Look());
+  return MprisValues::TrackIds(host_.Look());
 }
 
 QList<QVariantMap> MprisTrackList::GetTracksMetadata(const QList<QDBusObjectPath>& trackIds) {
-  const MprisService::Snapshot look = service_->Look();
+  const MprisValues::Snapshot look = host_.Look();
   QList<QVariantMap> result;
   for (const QDBusObjectPath& id : trackIds)
-    if (const int n = MprisService::TrackNumber(look, id))
-      result.append(MprisService::Metadata(look, n));
+    if (const int n = MprisValues::TrackNumber(look, id))
+      result.append(MprisValues::Metadata(look, n));
   return result;
 }
 
@@ -23,8 +23,8 @@ void MprisTrackList::AddTrack(const QString&, const QDBusObjectPath&, bool) {}
 void MprisTrackList::RemoveTrack(const QDBusObjectPath&) {}
 
 void MprisTrackList::GoTo(const QDBusObjectPath& trackId) {
-  const int n = MprisService::TrackNumber(service_->Look(), trackId);
+  const int n = MprisValues::TrackNumber(host_.Look(), trackId);
   if (n == 0) return;  // not a track of this disc (any more): nothing happens
-  service_->Link().PlayMediaTrack(n);
-  service_->Publish();
+  host_.Link().PlayMediaTrack(n);
+  host_.Publish();
 }

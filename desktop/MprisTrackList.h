@@ -5,7 +5,7 @@
 #include <QList>
 #include <QVariantMap>
 
-class MprisService;
+class MprisHost;
 
 // org.mpris.MediaPlayer2.TrackList: the disc's audio tracks, one id each, in disc order. The
 // list is the disc's: it cannot be edited, and it is replaced when the disc changes.
@@ -16,7 +16,8 @@ class MprisTrackList : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanEditTracks READ CanEditTracks)
 
  public:
-  explicit MprisTrackList(MprisService* service);
+  // Made by the host, as a child of its object PARENT.
+  MprisTrackList(QObject* parent, MprisHost& host);
 
   QList<QDBusObjectPath> Tracks() const;
   bool CanEditTracks() const { return false; }
@@ -34,5 +35,5 @@ class MprisTrackList : public QDBusAbstractAdaptor {
   void TrackMetadataChanged(const QDBusObjectPath& trackId, const QVariantMap& metadata);
 
  private:
-  MprisService* service_;
+  MprisHost& host_;
 };

@@ -18,7 +18,7 @@ if [[ "${1:-}" == "--test" ]]; then
     pulseaudio pulseaudio-utils sox
     pipewire pipewire-pulse wireplumber
     xvfb xauth openbox trayer xdotool x11-utils imagemagick weston
-    dbus libglib2.0-bin playerctl
+    dbus libglib2.0-bin playerctl python3
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
   )
 fi

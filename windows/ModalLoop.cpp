@@ -4,11 +4,13 @@
 #include <QEventLoop>
 
 #include "platform/vcl/TApplication.h"
-#include "windows/TForm2.h"
-#include "windows/THelpAbout.h"
-#include "windows/TPlayListForm.h"
 
 namespace {
+
+QList<QPointer<QWidget>>& enlisted() {
+  static QList<QPointer<QWidget>> windows;
+  return windows;
+}
 
 // Ends the loop when the watched window hides, by whatever path.
 class HideWatcher : public QObject {
@@ -52,8 +54,12 @@ void ModalLoop::Run(QWidget* box, const QList<QWidget*>& others) {
 QList<QWidget*> ModalLoop::ProgramWindows(const QWidget* box) {
   QList<QWidget*> windows;
   if (Application) windows.append(Application->MainForm());
-  const QList<QWidget*> ours = {Form2, PlayListForm, HelpAbout};
-  for (QWidget* w : ours)
-    if (w != box) windows.append(w);
+  for (const QPointer<QWidget>& w : enlisted())
+    if (w && w != box) windows.append(w);
   return windows;
+}
+
+void ModalLoop::Enlist(QWidget* window) {
+  enlisted().removeAll(nullptr);
+  enlisted().append(window);
 }

@@ -17,6 +17,10 @@ class ModalLoop {
   // disabled windows are skipped). Returns when box is hidden.
   static void Run(QWidget* box, const QList<QWidget*>& others);
 
-  // The windows of the program other than box: the main form and the secondary windows.
+  // The windows of the program other than box: the main form and the secondary windows
+  // that enlisted, in the order they did.
   static QList<QWidget*> ProgramWindows(const QWidget* box);
+  // A secondary window enlists itself when it is made; it leaves the list when it is
+  // destroyed. (The windows know the loop, the loop knows none of them.)
+  static void Enlist(QWidget* window);
 };

@@ -48,6 +48,7 @@ TForm2::TForm2(QWidget* parent)
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Skins"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  ModalLoop::Enlist(this);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, QColor(kSilver));
   setPalette(silver);

@@ -42,6 +42,7 @@ THelpAbout::THelpAbout(QWidget* parent)
   setObjectName(QStringLiteral("HelpAbout"));
   setWindowTitle(QStringLiteral("Velmora Help About"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  ModalLoop::Enlist(this);
   setFixedSize(kClientWidth, kClientHeight);
   setFont(fontOf("MS Sans Serif", 11));
   if (QScreen* screen = QGuiApplication::primaryScreen())

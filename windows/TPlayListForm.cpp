@@ -45,6 +45,7 @@ TPlayListForm::TPlayListForm(QWidget* parent)
   setObjectName(QStringLiteral("PlayListForm"));
   setWindowTitle(QStringLiteral("Velmora Play List"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  ModalLoop::Enlist(this);
   QFont formFont(QStringLiteral("MS Sans Serif"));
   formFont.setPixelSize(11);
   setFont(formFont);

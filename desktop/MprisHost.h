@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDBusError>
+#include <QString>
+
+#include "desktop/MediaControlLink.h"
+#include "desktop/MprisValues.h"
+
+// What the MPRIS adaptors reach of the object they are exported on (MprisService): the window's
+// link, one look at it, the announcements, and the call under way. The adaptors know this
+// interface only; the service knows them.
+//
+// Contract: UI thread; the host outlives its adaptors (it is their parent).
+class MprisHost {
+ public:
+  virtual ~MprisHost() = default;
+
+  virtual MediaControlLink& Link() const = 0;
+  virtual MprisValues::Snapshot Look() const = 0;
+  virtual const QString& DesktopEntry() const = 0;
+
+  // Publishes every change since the last call.
+  virtual void Publish() = 0;
+  // A seek made over the bus: Seeked at once, and the jump is not reported again.
+  virtual void Seeked(qlonglong positionUs) = 0;
+
+  // Answers the call under way with an error instead of its reply (nothing when the adaptor
+  // was not called over the bus).
+  virtual void Refuse(QDBusError::ErrorType type, const QString& text) = 0;
+  virtual void Refuse(const QString& name, const QString& text) = 0;
+};
