@@ -19,7 +19,13 @@ bool DiscIdentifier::Compute(const CdToc& toc, DiscIdentity& out) {
   while (audio > 0 && !toc.tracks[audio - 1].audio) --audio;
   if (audio == 0) return false;
   int leadOut = toc.leadOutSector;
-  if (audio < toc.tracks.size()) leadOut = toc.tracks[audio].startSector - kSessionGap;
+  if (audio < toc.tracks.size()) {
+    const int dataStart = toc.tracks[audio].startSector;
+    leadOut = dataStart - kSessionGap;
+    // A disc image may keep the data track right after the audio, without the gap: no real
+    // disc's audio session ends before its last track starts.
+    if (leadOut <= toc.tracks[audio - 1].startSector) leadOut = dataStart;
+  }
   const int first = toc.tracks.front().number;
   const int last = toc.tracks[audio - 1].number;
   if (first < 1 || last > 99 || last - first + 1 != static_cast<int>(audio)) return false;

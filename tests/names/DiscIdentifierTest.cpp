@@ -61,6 +61,21 @@ TEST(DiscIdentifierTest, IdsOfTables) {
   }
 }
 
+TEST(DiscIdentifierTest, ImageWithoutTheSessionGapEndsTheAudioAtTheDataTrack) {
+  // A disc image may keep the data track right after a last audio track shorter than the gap.
+  CdToc audio;
+  audio.tracks = {{1, 0, true}, {2, 15213, true}};
+  audio.leadOutSector = 20000;
+  CdToc imaged = audio;
+  imaged.tracks.push_back({3, 20000, false});
+  imaged.leadOutSector = 26000;
+  DiscIdentity a, b;
+  ASSERT_TRUE(DiscIdentifier::Compute(audio, a));
+  ASSERT_TRUE(DiscIdentifier::Compute(imaged, b));
+  EXPECT_EQ(a.id, b.id);
+  EXPECT_EQ(b.audioTracks, 2);
+}
+
 TEST(DiscIdentifierTest, TocForTheFuzzyLookupCountsFromTheLeadIn) {
   DiscIdentity identity;
   ASSERT_TRUE(DiscIdentifier::Compute(WithDataTracks(ExampleToc(), 1), identity));
