@@ -192,14 +192,16 @@ int main(int argc, char** argv) {
       emit Form1->Refreshed();
     };
     Form1->BeforeRefresh = [&names] { names.Refresh(); };
+    QObject namesContext;  // a lookup loaded after the link has gone is not attached
     names.Refresh();
     AfterFirstPaint lookNamesUp(
-        [&names, noLookup = cl.noLookup] {
+        [&names, &namesContext, noLookup = cl.noLookup] {
           if (noLookup) return;
-          std::string why;
-          std::unique_ptr<DiscNames> lookup = NamesModule::Make(why);
-          if (!lookup) std::fprintf(stderr, "velmora: disc names are off: %s\n", why.c_str());
-          names.Attach(std::move(lookup));
+          NamesModule::MakeInBackground(
+              &namesContext, [&names](std::unique_ptr<DiscNames> lookup, const std::string& why) {
+                if (!lookup) std::fprintf(stderr, "velmora: disc names are off: %s\n", why.c_str());
+                names.Attach(std::move(lookup));
+              });
         },
         kConnectSoundAtTheLatestMs);
     MediaControlBridge media(*Form1);

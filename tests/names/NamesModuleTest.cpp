@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,31 @@ TEST(NamesModuleTest, ModuleAsksTheConfiguredServer) {
   ASSERT_EQ(server.requests.size(), 1u);
   EXPECT_TRUE(server.requests[0].userAgent.startsWith("Velmora/1.0 ( "));
   EXPECT_TRUE(QFileInfo::exists(cache.path() + "/velmora/" + NamesFixtures::kExampleId + ".json"));
+}
+
+TEST(NamesModuleTest, LoadsInTheBackgroundAndMakesOnTheCallersThread) {
+  QObject context;
+  std::unique_ptr<DiscNames> made;
+  bool called = false;
+  NamesModule::MakeInBackground(&context,
+                                [&](std::unique_ptr<DiscNames> names, const std::string& error) {
+                                  EXPECT_TRUE(names) << error;
+                                  EXPECT_EQ(QThread::currentThread(), context.thread());
+                                  made = std::move(names);
+                                  called = true;
+                                });
+  EXPECT_FALSE(called);
+  ASSERT_TRUE(NamesFixtures::WaitFor([&] { return called; }, 3000));
+  EXPECT_TRUE(made);
+
+  // A context gone before the module is there: nothing runs.
+  bool late = false;
+  auto gone = std::make_unique<QObject>();
+  NamesModule::MakeInBackground(
+      gone.get(), [&](std::unique_ptr<DiscNames>, const std::string&) { late = true; });
+  gone.reset();
+  NamesFixtures::Spin(200);
+  EXPECT_FALSE(late);
 }
 
 }  // namespace
