@@ -50,6 +50,7 @@ void DiscNamesLink::Refresh() {
     text_ = present ? text : CdText();
     looked_ = false;
     info_ = DiscNamesInfo();
+    titles_.clear();
     if (names_) names_->DiscChanged(toc_);
   }
   ApplyTitles();
@@ -59,16 +60,24 @@ void DiscNamesLink::Arrived(const DiscNamesInfo& info) {
   if (!present_) return;
   looked_ = true;
   info_ = info;
+  titles_.clear();
   ApplyTitles();
   if (OnNamesChanged) OnNamesChanged();
 }
 
 void DiscNamesLink::ApplyTitles() {
-  for (std::size_t i = 0; i < cd_.tracks.size(); ++i) {
-    const TrackNames names = Track(static_cast<int>(i) + 1);
-    cd_.tracks[i]->title =
-        names.title.empty() ? "Track" + std::to_string(i + 1) : AnsiCodePage::FromUtf8(names.title);
+  // Worked out once per change of names; every poll only puts them back where the CD object
+  // has just read its table again.
+  if (titles_.size() != cd_.tracks.size()) {
+    titles_.clear();
+    for (std::size_t i = 0; i < cd_.tracks.size(); ++i) {
+      const TrackNames names = Track(static_cast<int>(i) + 1);
+      titles_.push_back(names.title.empty() ? "Track" + std::to_string(i + 1)
+                                            : AnsiCodePage::FromUtf8(names.title));
+    }
   }
+  for (std::size_t i = 0; i < cd_.tracks.size(); ++i)
+    if (cd_.tracks[i]->title != titles_[i]) cd_.tracks[i]->title = titles_[i];
 }
 
 DiscNamesLink::TrackNames DiscNamesLink::Track(int n) const {

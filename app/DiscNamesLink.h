@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "names/DiscNames.h"
 #include "platform/drive/CdDrive.h"
@@ -56,4 +57,5 @@ class DiscNamesLink {
   CdText text_;
   bool looked_ = false;
   DiscNamesInfo info_;
+  std::vector<std::string> titles_;  // the tracks' titles in the code page
 };

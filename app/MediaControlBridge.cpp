@@ -108,7 +108,11 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
 
 void MediaControlBridge::RunMediaCommand(MediaControlLink::Command command) {
   for (const MediaCommandRow& row : kMediaCommands)
-    if (row.command == command) HandlerGuard([&] { (form_.*row.run)(); });
+    if (row.command == command) {
+      // By value: GCC's sanitizer build warns of the row read through a reference here.
+      void (TForm1::*const run)() = row.run;
+      HandlerGuard([this, run] { (form_.*run)(); });
+    }
 }
 
 void MediaControlBridge::PlayMediaTrack(int n) {
