@@ -109,9 +109,11 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
 void MediaControlBridge::RunMediaCommand(MediaControlLink::Command command) {
   for (const MediaCommandRow& row : kMediaCommands)
     if (row.command == command) {
-      // By value: GCC's sanitizer build warns of the row read through a reference here.
+      // Through a plain pointer: GCC's sanitizer build sees the reference member's object
+      // adjusted for the member pointer as uninitialized.
+      TForm1* const form = &form_;
       void (TForm1::*const run)() = row.run;
-      HandlerGuard([this, run] { (form_.*run)(); });
+      HandlerGuard([form, run] { (form->*run)(); });
     }
 }
 
