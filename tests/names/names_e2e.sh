@@ -13,7 +13,7 @@ discgen=$2
 
 work=$(mktemp -d /tmp/velmora-names.XXXXXX)
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
-e2e_require Xvfb openbox dbus-daemon playerctl python3
+e2e_require Xvfb openbox dbus-daemon gdbus playerctl python3
 trap e2e_cleanup EXIT
 
 e2e_private_session
@@ -101,4 +101,34 @@ sleep 1.5
 [[ -s "$work/requests.log" ]] && fail "--no-lookup sent: $(cat "$work/requests.log")"
 [[ -e "$XDG_CACHE_HOME/velmora" ]] && fail "--no-lookup wrote the cache"
 stop_player
+
+# --- a service that takes the request and never answers: the window keeps working and the
+# player quits at once ---
+python3 - "$work/port3" <<'PY' &
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+open(sys.argv[1], "w").write(str(s.getsockname()[1]))
+conns = []
+while True:
+    c, _ = s.accept()
+    conns.append(c)  # read nothing, answer nothing
+PY
+pids+=($!)
+e2e_wait_file "$work/port3" || fail "the silent server did not start"
+base=http://127.0.0.1:$(cat "$work/port3")
+rm -f "$state"
+VELMORA_MUSICBRAINZ_URL=$base/ws/2 VELMORA_COVERART_URL=$base start_player
+wait_for 10 own_title || fail "the disc's own names while the service hangs: $(cat "$state")"
+sleep 2
+# The window still answers the media control at once.
+wait_for 1 test "$(meta xesam:title)" = "Tone 1" || fail "the media control stopped answering"
+t0=$(date +%s%N)
+gdbus call --session -d org.mpris.MediaPlayer2.velmora -o /org/mpris/MediaPlayer2 \
+  -m org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit was refused"
+for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.01; done
+kill -0 "$vpid" 2>/dev/null && fail "the player did not quit within a second of Quit"
+echo "quit during a hung lookup: $((($(date +%s%N) - t0) / 1000000)) ms"
+wait "$vpid" 2>/dev/null
 echo "PASS"
