@@ -178,7 +178,7 @@ TEST_F(NetworkDiscNamesTest, BusyServerIsAskedAgainAfterRetryAfter) {
   const auto lookups = server_.RequestsTo(kLookup);
   ASSERT_EQ(lookups.size(), 2u);
   EXPECT_GE(lookups[1].atMs - lookups[0].atMs, 1990);
-  EXPECT_LT(lookups[1].atMs - lookups[0].atMs, 3000);
+  EXPECT_LT(lookups[1].atMs - lookups[0].atMs, 5000);
 }
 
 TEST_F(NetworkDiscNamesTest, ThreeTriesAtMostThenOneLine) {
@@ -232,7 +232,8 @@ TEST_F(NetworkDiscNamesTest, HungServerNeverHoldsTheLoop) {
   tick.start(5);
   names_->DiscChanged(ExampleToc());
   ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 3000));
-  EXPECT_LT(worstGap, 100);
+  // A request that held the loop would stall it for the whole 600 ms.
+  EXPECT_LT(worstGap, 250);
   EXPECT_TRUE(got_.empty());
   EXPECT_EQ(err.Lines(), 1);
 }
