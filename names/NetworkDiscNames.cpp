@@ -153,6 +153,11 @@ void NetworkDiscNames::Send() {
 void NetworkDiscNames::Answered(const HttpGet::Result& result) {
   // The request object is done; it goes once its callback has returned.
   get_.release()->deleteLater();
+  // With nothing more to ask, the connections and their buffers go too (after the request
+  // object, which the event loop deletes first).
+  QTimer::singleShot(0, this, [this] {
+    if (!get_ && !wait_.isActive()) network_.reset();
+  });
   using Outcome = HttpGet::Outcome;
   switch (result.outcome) {
     case Outcome::Ok:

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkProxyFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -413,6 +414,21 @@ TEST_F(NetworkDiscNamesTest, OldEntryIsShownThenRefreshed) {
   ASSERT_TRUE(WaitNames(1));
   Spin(200);
   EXPECT_EQ(server_.requests.size(), sent);
+}
+
+// Qt reaches the loopback directly even when the environment names a proxy: a test's requests
+// never leave the machine that way.
+TEST_F(NetworkDiscNamesTest, AProxyInTheEnvironmentIsNotUsedForTheLoopback) {
+  server_.On(kLookup, {Ok(Answer("single.json"))});
+  qputenv("http_proxy", "http://127.0.0.1:9");
+  QNetworkProxyFactory::setUseSystemConfiguration(true);
+  Start();
+  names_->DiscChanged(ExampleToc());
+  const bool named = WaitNames(1);
+  QNetworkProxyFactory::setUseSystemConfiguration(false);
+  qunsetenv("http_proxy");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(server_.RequestsTo(kLookup).size(), 1u);
 }
 
 TEST_F(NetworkDiscNamesTest, NoDiscSendsNothing) {
