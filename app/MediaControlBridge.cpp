@@ -107,14 +107,12 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
 }
 
 void MediaControlBridge::RunMediaCommand(MediaControlLink::Command command) {
-  for (const MediaCommandRow& row : kMediaCommands)
-    if (row.command == command) {
-      // Through a plain pointer: GCC's sanitizer build sees the reference member's object
-      // adjusted for the member pointer as uninitialized.
-      TForm1* const form = &form_;
-      void (TForm1::*const run)() = row.run;
-      HandlerGuard([form, run] { (form->*run)(); });
-    }
+  for (const MediaCommandRow& row : kMediaCommands) {
+    if (row.command != command) continue;
+    TForm1* form = &form_;
+    void (TForm1::*run)() = row.run;
+    HandlerGuard([form, run] { (form->*run)(); });
+  }
 }
 
 void MediaControlBridge::PlayMediaTrack(int n) {
