@@ -7,16 +7,6 @@
 
 namespace {
 
-bool SameToc(const CdToc& a, const CdToc& b) {
-  if (a.leadOutSector != b.leadOutSector || a.tracks.size() != b.tracks.size()) return false;
-  for (std::size_t i = 0; i < a.tracks.size(); ++i) {
-    const CdTrackInfo& x = a.tracks[i];
-    const CdTrackInfo& y = b.tracks[i];
-    if (x.number != y.number || x.startSector != y.startSector || x.audio != y.audio) return false;
-  }
-  return true;
-}
-
 // The first text that is not empty.
 const std::string& First(const std::string& a, const std::string& b) {
   return a.empty() ? b : a;
@@ -44,7 +34,7 @@ void DiscNamesLink::Refresh() {
   CdText text;
   const bool present = cd_.mediaPresent && reader_(toc, text);
   if (!present) toc = CdToc();
-  if (present != present_ || !SameToc(toc, toc_)) {
+  if (present != present_ || toc != toc_) {
     present_ = present;
     toc_ = toc;
     text_ = present ? text : CdText();
