@@ -60,6 +60,10 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       cl.newInstance = true;
       continue;
     }
+    if (a == "--no-lookup") {
+      cl.noLookup = true;
+      continue;
+    }
     if (const std::string drive = insertedDrive(a); !drive.empty()) {
       cl.device = drive;
       deviceGiven = true;
@@ -122,8 +126,8 @@ bool CommandLine::AsksToPlay() const {
 
 const char* CommandLine::Usage() {
   return "usage: velmora [--disc IMAGE.cue | --device PATH] [--sink auto|pulse|alsa|null]\n"
-         "               [--skin PATH] [--speed N|max] [--scale N] [--new-instance] [--help]\n"
-         "               [--version] [ARG ...]\n"
+         "               [--skin PATH] [--speed N|max] [--scale N] [--new-instance]\n"
+         "               [--no-lookup] [--help] [--version] [ARG ...]\n"
          "\n"
          "  --disc IMAGE   play a disc image (a cue sheet and the files it names)\n"
          "  --device PATH  use this CD drive (default: the system's default drive), or a\n"
@@ -136,6 +140,8 @@ const char* CommandLine::Usage() {
          "                 max leaves the drive's speed alone\n"
          "  --new-instance start a player of its own even when one is running (otherwise\n"
          "                 the running player takes the disc and the PLAY argument)\n"
+         "  --no-lookup    never look the disc's names and cover up on the internet\n"
+         "                 (MusicBrainz); the disc's own names (CD-Text) still show\n"
          "  --scale N      draw the main window N times as large, 1 to 4 (default: the\n"
          "                 screen's scale rounded to a whole number)\n"
          "  ARG            an argument containing PLAY in any letter case (play, /Play,\n"

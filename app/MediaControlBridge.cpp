@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DiscNamesLink.h"
 #include "app/PlayerServices.h"
 #include "app/TForm1.h"
 #include "cd/TAudioCD.h"
@@ -74,6 +75,22 @@ std::vector<MediaControlLink::Track> MediaControlBridge::MediaTracks() {
     if (Services.mci->sendString(command.c_str(), reply, sizeof reply) != 0) return std::string();
     return std::string(reply);
   };
+  if (names_) {
+    for (std::size_t i = 0; i < cd().tracks.size(); ++i) {
+      MediaControlLink::Track t;
+      t.number = static_cast<int>(i) + 1;
+      t.lengthSeconds = cd().tracks[i]->totalSeconds;
+      DiscNamesLink::TrackNames n = names_->Track(t.number);
+      t.title = std::move(n.title);
+      t.artist = std::move(n.artist);
+      t.album = std::move(n.album);
+      t.albumArtist = std::move(n.albumArtist);
+      t.discNumber = n.discNumber;
+      t.artUrl = std::move(n.artUrl);
+      list.push_back(std::move(t));
+    }
+    return list;
+  }
   const std::string album = discName("title");
   const std::string albumArtist = discName("performer");
   for (std::size_t i = 0; i < cd().tracks.size(); ++i) {

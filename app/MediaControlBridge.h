@@ -6,6 +6,7 @@
 #include "desktop/MediaControlLink.h"
 #include "platform/vcl/ModalScope.h"
 
+class DiscNamesLink;
 class TAudioCD;
 class TForm1;
 
@@ -32,10 +33,15 @@ class MediaControlBridge : public MediaControlLink {
   void QuitPlayer() override;
   bool ShowsModal() override;
 
+  // The disc's names (looked up, or the disc's own) for the tracks' texts; without them the
+  // texts are the disc's own, asked of the CD device. The link outlives the bridge.
+  void SetNames(const DiscNamesLink* names) { names_ = names; }
+
  private:
   TAudioCD& cd() const;
 
   TForm1& form_;
+  const DiscNamesLink* names_ = nullptr;
   QMetaObject::Connection refreshed_;
   ModalScope::Watcher modal_;
 };

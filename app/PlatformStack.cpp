@@ -13,6 +13,10 @@
 
 PlatformStack::PlatformStack() = default;
 
+CdDrive* PlatformStack::Drive() const {
+  return drive_.get();
+}
+
 PlatformStack::~PlatformStack() {
   // Users first: the device over the engine, the engine over the drive.
   aux_.reset();

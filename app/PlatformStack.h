@@ -38,6 +38,8 @@ class PlatformStack {
   // message when it cannot be used; the drive in use stays then. Stop playback first.
   bool SwitchDrive(const std::string& disc, const std::string& device, std::string& error);
   Mci* MciDevice() const { return mci_.get(); }
+  // The drive in use (a replacement included): its table and names, for the disc's names.
+  CdDrive* Drive() const;
   AuxDevices* Aux() const { return aux_.get(); }
 
  private:

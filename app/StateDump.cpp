@@ -40,7 +40,8 @@ void StateDump::Write(const TForm1& form) {
       " shuffle=" + (cd.shuffle ? "1" : "0") +
       " ontop=" + (form.FormStyle() == fsStayOnTop ? "1" : "0") +
       " easymove=" + (form.Easymove1->isChecked() ? "1" : "0") +
-      " tip=" + QByteArray(form.TaskbarIcon1->Tip().c_str()) + "\n";
+      " tip=" + QByteArray(form.TaskbarIcon1->Tip().c_str()) +
+      " title=" + QByteArray(form.trackTitleText ? form.trackTitleText->text.c_str() : "") + "\n";
   QSaveFile f(QString::fromLocal8Bit(path));
   if (!f.open(QIODevice::WriteOnly)) return;
   f.write(line);

@@ -214,6 +214,7 @@ void TForm1::UpdateTray() {
 }
 
 void TForm1::AudioCDChange(TObject*) {
+  if (BeforeRefresh) BeforeRefresh();
   if (audioCD->mediaPresent) {
     stereoIndicator->DrawPressed(Canvas());
   } else {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class TForm1 : public QWidget,
   void UpdateTime();
   void UpdateTray();
   void AudioCDChange(TObject* Sender);
+  // Runs first in AudioCDChange, before the title line is drawn: the disc's names give the
+  // tracks their titles there (DiscNamesLink).
+  std::function<void()> BeforeRefresh;
   void SyncToggles();
   // The full repaint after a skin change: FormPaint, then the window is painted at once.
   void RepaintNow();

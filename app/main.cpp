@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DiscNamesLink.h"
 #include "app/FaceAccessLink.h"
 #include "app/LaunchHandOver.h"
 #include "app/MediaControlBridge.h"
@@ -23,9 +24,12 @@
 #include "desktop/LaunchReceiver.h"
 #include "desktop/MprisService.h"
 #include "desktop/SingleInstance.h"
+#include "names/NamesModule.h"
+#include "platform/drive/CdDrive.h"
 #include "platform/shell/QtShellNotify.h"
 #include "platform/vcl/AfterFirstPaint.h"
 #include "platform/vcl/TApplication.h"
+#include "windows/TPlayListForm.h"
 
 namespace {
 
@@ -154,7 +158,34 @@ int main(int argc, char** argv) {
   Services.scale = cl.scale;
   return Startup::Run([&] {
     if (!cl.skin.empty()) applyStartSkin(cl.skin);
+    // The disc's names: its own at once, looked up once the window is up (the network code
+    // is loaded then), unless --no-lookup.
+    DiscNamesLink names(*Form1->audioCD, [&platform](CdToc& toc, CdText& text) {
+      CdDrive* drive = platform.Drive();
+      if (!drive || !drive->ReadToc(toc)) return false;
+      text = drive->ReadCdText();
+      return true;
+    });
+    names.OnNamesChanged = [] {
+      Form1->UpdateTitle();
+      if (PlayListForm) PlayListForm->RetitleTracks();
+      emit Form1->Refreshed();
+    };
+    Form1->BeforeRefresh = [&names] { names.Refresh(); };
+    QObject namesContext;  // a lookup loaded after the link has gone is not attached
+    names.Refresh();
+    AfterFirstPaint lookNamesUp(
+        [&names, &namesContext, noLookup = cl.noLookup] {
+          if (noLookup) return;
+          NamesModule::MakeInBackground(
+              &namesContext, [&names](std::unique_ptr<DiscNames> lookup, const std::string& why) {
+                if (!lookup) std::fprintf(stderr, "velmora: disc names are off: %s\n", why.c_str());
+                names.Attach(std::move(lookup));
+              });
+        },
+        kConnectSoundAtTheLatestMs);
     MediaControlBridge media(*Form1);
+    media.SetNames(&names);
     // The keyboard's focus over the face, and the face for a screen reader when one asks.
     FaceAccessLink access(*Form1);
     std::unique_ptr<MprisService> mpris;
@@ -172,6 +203,8 @@ int main(int argc, char** argv) {
     // round trips then do not slow the first paint.
     AfterFirstPaint connectSound([&platform] { platform.ConnectSound(); },
                                  kConnectSoundAtTheLatestMs);
-    return Application->Run();
+    const int status = Application->Run();
+    Form1->BeforeRefresh = nullptr;
+    return status;
   });
 }

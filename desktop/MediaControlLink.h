@@ -33,14 +33,17 @@ class MediaControlLink {
     int volume = 0;           // the knob: 0..100
   };
 
-  // One track of the disc. Empty texts are not known (no CD-Text): the media control then
-  // gives its own default title.
+  // One track of the disc, its texts in UTF-8. Empty texts are not known (no names looked up,
+  // no CD-Text): the media control then gives its own default title.
   struct Track {
     int number = 0;
     int lengthSeconds = 0;
     std::string title;
     std::string artist;
     std::string album;
+    std::string albumArtist;
+    int discNumber = 0;  // 0: not known
+    std::string artUrl;  // the cover, a file:// URL; empty: none
   };
 
   virtual ~MediaControlLink() = default;

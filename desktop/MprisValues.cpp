@@ -65,6 +65,12 @@ QVariantMap MprisValues::Metadata(const Snapshot& look, int n) {
   if (!t->artist.empty())
     m.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(t->artist)});
   if (!t->album.empty()) m.insert(QStringLiteral("xesam:album"), QString::fromStdString(t->album));
+  if (!t->albumArtist.empty())
+    m.insert(QStringLiteral("xesam:albumArtist"),
+             QStringList{QString::fromStdString(t->albumArtist)});
+  if (t->discNumber > 0) m.insert(QStringLiteral("xesam:discNumber"), t->discNumber);
+  if (!t->artUrl.empty())
+    m.insert(QStringLiteral("mpris:artUrl"), QString::fromStdString(t->artUrl));
   return m;
 }
 

@@ -8,7 +8,7 @@ seconds=${1:-20}
 build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF >/dev/null
-targets=(mci_fuzz bmp_reader_fuzz velmora_cue_fuzz skin_archive_fuzz)
+targets=(mci_fuzz bmp_reader_fuzz velmora_cue_fuzz skin_archive_fuzz velmora_names_fuzz)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -23,6 +23,11 @@ for t in "${targets[@]}"; do
     len=262144
     wsz=${VELMORA_SHARED_DIR:-$root/../shared}/realskins/wsz
     [[ -d "$wsz" ]] && seeds=("$wsz")
+  fi
+  # The answer parser starts from the answers the tests serve.
+  if [[ "$t" == velmora_names_fuzz ]]; then
+    len=16384
+    seeds=("$root/tests/names/answers")
   fi
   echo "fuzzing $t for ${seconds}s"
   if ! "$exe" -max_total_time="$seconds" -max_len="$len" -timeout=10 -rss_limit_mb=2048 \

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev
-  libpulse-dev libasound2-dev libxcb1-dev libzip-dev libdeflate-dev qt6-wayland
+  libpulse-dev libasound2-dev libxcb1-dev libzip-dev libdeflate-dev libdiscid-dev qt6-wayland
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(

@@ -32,7 +32,7 @@ expected=(
   /usr/share/man/man1/velmora.1.gz
   "/usr/share/metainfo/$id.metainfo.xml"
 )
-for module in archive cdio sndfile sound; do
+for module in archive cdio names sndfile sound; do
   expected+=("/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/libvelmora-$module.so")
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -43,7 +43,7 @@ if ! diff -u "$work/expected" "$work/installed"; then
   echo "FAIL: the install does not hold the expected files (- expected, + installed)"
   exit 1
 fi
-for module in archive cdio sndfile sound; do
+for module in archive cdio names sndfile sound; do
   expected+=("/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/libvelmora-$module.so")
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -8,4 +8,5 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 for a in "$@"; do
   case "$a" in --disc|--disc=*|--device|--device=*|--help|--version) exec "$build/app/velmora" "$@";; esac
 done
-exec "$build/app/velmora" --disc "$build/resources/demo/demo.cue" PLAY "$@"
+# The demo disc is in no database: nothing is looked up for it.
+exec "$build/app/velmora" --disc "$build/resources/demo/demo.cue" --no-lookup PLAY "$@"

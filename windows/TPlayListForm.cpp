@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cd/TAudioCD.h"
+#include "platform/vcl/AnsiCodePage.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WindowFrame.h"
 #include "windows/MainWindowLink.h"
@@ -130,11 +131,19 @@ void TPlayListForm::FillTrackList() {
     if (cd.mediaPresent) {
       // Bounded by the table as well as by the count, should the two ever disagree.
       const int n = std::min<int>(cd.trackCount, static_cast<int>(cd.tracks.size()));
-      for (int i = 0; i < n; ++i) ListBox1->addItem(QString::fromLatin1(cd.tracks[i]->title));
+      for (int i = 0; i < n; ++i) ListBox1->addItem(AnsiCodePage::ToUnicode(cd.tracks[i]->title));
     }
   }
   ListBox1->scrollToTop();
   UpdatePlayButton();
+}
+
+void TPlayListForm::RetitleTracks() {
+  if (!MainWindow) return;
+  const TAudioCD& cd = MainWindow->AudioCD();
+  const int n = std::min<int>(ListBox1->count(), static_cast<int>(cd.tracks.size()));
+  for (int i = 0; i < n; ++i)
+    ListBox1->item(i)->setText(AnsiCodePage::ToUnicode(cd.tracks[i]->title));
 }
 
 void TPlayListForm::ListBox1Click(TObject*) {

@@ -36,6 +36,9 @@ class TPlayListForm : public QWidget, public TObject {
   void FormHide(TObject* Sender);
   void Timer1Timer(TObject* Sender);
   void FillTrackList();
+  // The tracks' titles changed (the disc's names arrived): the lines follow, the selection
+  // stays.
+  void RetitleTracks();
   void ListBox1Click(TObject* Sender);
   void UpdatePlayButton();
   void Button1Click(TObject* Sender);

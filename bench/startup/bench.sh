@@ -40,6 +40,9 @@ trap cleanup EXIT
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+# The disc's names are looked up at a closed port on the loopback: the cost of trying, and
+# nothing leaves the machine.
+export VELMORA_MUSICBRAINZ_URL=http://127.0.0.1:9/ws/2 VELMORA_COVERART_URL=http://127.0.0.1:9
 
 exec 3>"$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

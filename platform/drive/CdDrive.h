@@ -9,11 +9,15 @@ struct CdTrackInfo {
   int number = 0;       // as on the disc: the first track may be 4
   int startSector = 0;  // logical sector of INDEX 01; sector 0 is MSF 00:02:00
   bool audio = true;
+
+  bool operator==(const CdTrackInfo&) const = default;
 };
 
 struct CdToc {
   std::vector<CdTrackInfo> tracks;  // in disc order
   int leadOutSector = 0;            // one past the last sector of the last track
+
+  bool operator==(const CdToc&) const = default;
 };
 
 // The names a disc carries (CD-Text, or a cue sheet's TITLE and PERFORMER lines), in UTF-8.

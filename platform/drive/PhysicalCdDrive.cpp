@@ -1,6 +1,5 @@
 #include "platform/drive/PhysicalCdDrive.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,16 +8,6 @@ namespace {
 
 bool IsImageDriver(driver_id_t driver) {
   return driver == DRIVER_CDRDAO || driver == DRIVER_BINCUE || driver == DRIVER_NRG;
-}
-
-bool SameToc(const CdToc& a, const CdToc& b) {
-  if (a.leadOutSector != b.leadOutSector || a.tracks.size() != b.tracks.size()) return false;
-  for (std::size_t i = 0; i < a.tracks.size(); ++i) {
-    const CdTrackInfo& x = a.tracks[i];
-    const CdTrackInfo& y = b.tracks[i];
-    if (x.number != y.number || x.startSector != y.startSector || x.audio != y.audio) return false;
-  }
-  return true;
 }
 
 void SayOnStderr(const std::string& message) {
@@ -228,7 +217,7 @@ void PhysicalCdDrive::RefreshLocked() {
         present = !fresh || ReadDiscLocked(*fresh, toc, text);
         {
           std::lock_guard<std::mutex> lock(cacheMutex_);
-          keep = !fresh || (present && SameToc(toc, toc_));
+          keep = !fresh || (present && toc == toc_);
         }
         if (!keep) {
           CloseHandleLocked();

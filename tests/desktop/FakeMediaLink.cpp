@@ -46,8 +46,12 @@ void FakeMediaLink::QuitPlayer() {
 
 void FakeMediaLink::InsertDisc(const std::vector<int>& lengths) {
   tracks.clear();
-  for (std::size_t i = 0; i < lengths.size(); ++i)
-    tracks.push_back({static_cast<int>(i) + 1, lengths[i], "", "", ""});
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    Track t;
+    t.number = static_cast<int>(i) + 1;
+    t.lengthSeconds = lengths[i];
+    tracks.push_back(t);
+  }
   status.mediaPresent = true;
   status.currentTrack = 1;
   status.playing = status.paused = false;

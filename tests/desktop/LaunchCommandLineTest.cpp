@@ -66,4 +66,18 @@ TEST(LaunchCommandLine, Forms) {
   }
 }
 
+TEST(LaunchCommandLine, NoLookupIsAnOptionOfOurs) {
+  const char* const on[] = {"velmora", "--no-lookup", "PLAY"};
+  CommandLine cl = CommandLine::Parse(3, on);
+  EXPECT_TRUE(cl.error.empty());
+  EXPECT_TRUE(cl.noLookup);
+  EXPECT_EQ(cl.arguments, std::vector<std::string>{"PLAY"});
+  const char* const after[] = {"velmora", "--", "--no-lookup"};
+  cl = CommandLine::Parse(3, after);
+  EXPECT_FALSE(cl.noLookup);
+  EXPECT_EQ(cl.arguments, std::vector<std::string>{"--no-lookup"});
+  EXPECT_FALSE(CommandLine::Parse(1, on).noLookup);
+  EXPECT_NE(std::string(CommandLine::Usage()).find("[--no-lookup]"), std::string::npos);
+}
+
 }  // namespace

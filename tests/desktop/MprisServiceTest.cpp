@@ -288,6 +288,48 @@ TEST_F(MprisTest, TextsTheDiscGivesReplaceTheDefaultTitle) {
   EXPECT_EQ(changed[0].arguments().value(0).value<QDBusObjectPath>(), Id(1));
 }
 
+TEST_F(MprisTest, LookedUpNamesFillEveryKeyAndAreAnnounced) {
+  Playing(1, 0);
+  service_->Publish();
+  Settle();
+  signals_.signals_.clear();
+  for (MediaControlLink::Track& t : link_.tracks) {
+    t.title = "Ōsaka Nights " + std::to_string(t.number);
+    t.artist = "Björk feat. Īva Līna";
+    t.album = "Nordlys – Samlingen";
+    t.albumArtist = "Ada North & The Ferrymen";
+    t.discNumber = 2;
+    t.artUrl = "file:///cache/velmora/id.front.png";
+  }
+  link_.OnMediaChange();
+  Settle();
+  QDBusMessage reply = Call(kTrackList, QStringLiteral("GetTracksMetadata"),
+                            {QVariant::fromValue(QList<QDBusObjectPath>{Id(3)})});
+  QList<QVariantMap> list;
+  reply.arguments().value(0).value<QDBusArgument>() >> list;
+  ASSERT_EQ(list.size(), 1);
+  for (const QVariantMap& m : {Metadata(), list[0]}) {
+    const int n = m.value("xesam:trackNumber").toInt();
+    EXPECT_EQ(m.value("xesam:title").toString(), QString::fromUtf8("Ōsaka Nights %1").arg(n));
+    EXPECT_EQ(m.value("xesam:artist").toStringList(),
+              QStringList{QString::fromUtf8("Björk feat. Īva Līna")});
+    EXPECT_EQ(m.value("xesam:album").toString(), QString::fromUtf8("Nordlys – Samlingen"));
+    EXPECT_EQ(m.value("xesam:albumArtist").toStringList(), QStringList{"Ada North & The Ferrymen"});
+    EXPECT_EQ(m.value("xesam:discNumber").toInt(), 2);
+    EXPECT_EQ(m.value("mpris:artUrl").toString(), "file:///cache/velmora/id.front.png");
+  }
+  EXPECT_EQ(list[0].value("xesam:trackNumber").toInt(), 3);
+  // Every track's new texts are announced, and the playing track's as the player's Metadata.
+  EXPECT_EQ(signals_.Named(QStringLiteral("TrackMetadataChanged")).size(), 3);
+  bool metadata = false;
+  for (const QDBusMessage& m : signals_.Named(QStringLiteral("PropertiesChanged"))) {
+    QVariantMap values;
+    m.arguments().value(1).value<QDBusArgument>() >> values;
+    metadata = metadata || values.contains("Metadata");
+  }
+  EXPECT_TRUE(metadata);
+}
+
 TEST_F(MprisTest, WithoutADiscThereIsNothingToPlay) {
   link_.RemoveDisc();
   const QVariantMap m = Metadata();

@@ -7,6 +7,10 @@
 
 pids=()
 
+# The player looks nothing up beyond the loopback: a script that serves names sets its own.
+export VELMORA_MUSICBRAINZ_URL=http://127.0.0.1:9/ws/2
+export VELMORA_COVERART_URL=http://127.0.0.1:9
+
 # Exits 77 (skipped) unless every named tool is installed.
 e2e_require() {
   local tool

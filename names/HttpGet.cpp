@@ -1,0 +1,106 @@
+#include "names/HttpGet.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+// Retry-After in seconds (the service's form); an HTTP date is not worth the parse here.
+int RetryAfterMs(const QNetworkReply& reply) {
+  bool ok = false;
+  const int seconds = reply.rawHeader("Retry-After").trimmed().toInt(&ok);
+  return ok && seconds >= 0 ? seconds * 1000 : -1;
+}
+
+bool Unreachable(QNetworkReply::NetworkError e) {
+  switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+HttpGet::HttpGet(QNetworkAccessManager& network, const QUrl& url, const QString& userAgent,
+                 const Limits& limits, std::function<void(const Result&)> done)
+    : maxBytes_(limits.maxBytes), done_(std::move(done)) {
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+  request.setRawHeader("Accept", "application/json, image/*;q=0.9");
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setMaximumRedirectsAllowed(limits.maxRedirects);
+  // Compressed bodies would be counted before inflating; ask for them as they are.
+  request.setRawHeader("Accept-Encoding", "identity");
+  reply_ = network.get(request);
+  reply_->setReadBufferSize(0);
+  connect(reply_, &QNetworkReply::metaDataChanged, this, &HttpGet::Check);
+  connect(reply_, &QNetworkReply::readyRead, this, &HttpGet::Check);
+  connect(reply_, &QNetworkReply::finished, this, [this] {
+    Check();
+    if (!reply_) return;
+    Result r;
+    r.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.retryAfterMs = RetryAfterMs(*reply_);
+    const QNetworkReply::NetworkError e = reply_->error();
+    if (r.status == 200 && e == QNetworkReply::NoError) {
+      r.outcome = Outcome::Ok;
+      r.body = std::move(body_);
+    } else if (r.status == 404) {
+      r.outcome = Outcome::NotFound;
+    } else if (r.status == 503) {
+      r.outcome = Outcome::Unavailable;
+    } else if (r.status == 0 && Unreachable(e)) {
+      r.outcome = Outcome::Unreachable;
+    }
+    Finish(std::move(r));
+  });
+  deadline_.setSingleShot(true);
+  connect(&deadline_, &QTimer::timeout, this, [this] {
+    Result r;
+    r.outcome = Outcome::TimedOut;
+    Finish(std::move(r));
+  });
+  deadline_.start(limits.timeoutMs);
+}
+
+HttpGet::~HttpGet() {
+  done_ = nullptr;
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+  }
+}
+
+void HttpGet::Check() {
+  if (!reply_) return;
+  const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+  const qint64 length = announced.isValid() ? announced.toLongLong() : 0;
+  body_ += reply_->readAll();
+  if (length > maxBytes_ || body_.size() > maxBytes_) {
+    Result r;
+    r.outcome = Outcome::TooLarge;
+    Finish(std::move(r));
+  }
+}
+
+void HttpGet::Finish(Result result) {
+  deadline_.stop();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+    reply_ = nullptr;
+  }
+  body_.clear();
+  // The callback may destroy this object: nothing of it is touched afterwards.
+  if (auto done = std::move(done_)) done(result);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "names/DiscIdentifier.h"
+#include "names/DiscNames.h"
+#include "names/HttpGet.h"
+#include "names/NamesCache.h"
+#include "names/NamesConfig.h"
+
+class QNetworkAccessManager;
+
+// DiscNames over the MusicBrainz web service and the cover archive, with the cache in front:
+// a disc seen before has its names from the cache at once and nothing is sent for it until
+// its entry is old (then it is asked again in the background). Otherwise: the lookup by disc
+// ID; after a 404 one lookup by the table of contents; then the chosen release's front cover.
+// Lookups keep the service's pace (one a second from the whole program; a 503 is asked again
+// after its Retry-After, a few times at most). A bad answer is refused and the disc keeps the
+// names it has; each disc gets at most one line on stderr, and none for "not found" or for a
+// network that is not there.
+// Contract: DiscNames's. One per program (the pace is kept per object).
+class NetworkDiscNames : public QObject, public DiscNames {
+ public:
+  explicit NetworkDiscNames(NamesConfig config);
+  ~NetworkDiscNames() override;
+
+  void DiscChanged(const CdToc& toc) override;
+
+ private:
+  enum class Step { Lookup, Fuzzy, Cover };
+
+  // Sends step's request as soon as the pace (and afterMs) allows.
+  void Ask(Step step, int afterMs = 0);
+  void Send();
+  void Answered(const HttpGet::Result& result);
+  void LookupAnswered(const HttpGet::Result& result);
+  void CoverAnswered(const HttpGet::Result& result);
+  void Deliver();
+  void Complain(const std::string& why);
+
+  NamesConfig config_;
+  NamesCache cache_;
+  std::unique_ptr<QNetworkAccessManager> network_;  // made for the first request
+  std::unique_ptr<HttpGet> get_;
+  QTimer wait_;
+  QElapsedTimer sinceLookup_;  // invalid until the first lookup was sent
+
+  bool haveDisc_ = false;
+  DiscIdentity disc_;
+  NamesCache::Entry entry_;  // what is known of the disc so far
+  Step step_ = Step::Lookup;
+  int tries_ = 0;
+  bool complained_ = false;
+  unsigned generation_ = 0;  // counts discs, so a posted delivery for a disc that left is dropped
+};
