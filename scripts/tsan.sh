@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded parts (audio sinks and engine, aux volume, drives, the
-# "cdaudio" device and the CD device over it) with ThreadSanitizer and runs them.
+# "cdaudio" device and the CD device over it, the disc-name lookup that loads on a worker)
+# with ThreadSanitizer and runs them.
 #   scripts/tsan.sh            build folder build-tsan (or $VELMORA_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,10 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build-tsan}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON \
   -DVELMORA_BENCH=OFF >/dev/null
-folders=(tests/audio tests/aux tests/drive tests/mci tests/cd)
+folders=(tests/audio tests/aux tests/drive tests/mci tests/cd tests/names)
 targets=(velmora_audio_tests velmora_audio_pulse_tests velmora_audio_scenario_tests
   velmora_aux_tests velmora_drive_tests mci_tests mci_tool_tests mci_player_tests
-  velmora_cd_tests velmora_cd_image_tests)
+  velmora_cd_tests velmora_cd_image_tests velmora_names_tests velmora_names_drive_tests)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export VELMORA_SHARED_DIR=${VELMORA_SHARED_DIR:-$root/../shared}
