@@ -445,6 +445,12 @@ void PulseSink::Flush() {
   if (!loop_) return;
   pa_threaded_mainloop_lock(loop_);
   if (stream_ && !Broken()) {
+    // Corked first: a playing stream flushed underruns, and the server's remix of its device
+    // buffer then drops the head of what comes next. Write uncorks once the start is queued.
+    if (pa_stream_is_corked(stream_) == 0) {
+      WaitForOperationLocked(pa_stream_cork(stream_, 1, &PulseSink::OnSuccess, this),
+                             kRequestTimeoutMs);
+    }
     WaitForOperationLocked(pa_stream_flush(stream_, &PulseSink::OnSuccess, this),
                            kRequestTimeoutMs);
   }

@@ -59,8 +59,10 @@ const char* ResilientSink::Name() const {
   return name_.load();
 }
 
-std::unique_ptr<AudioSink> ResilientSink::TryOutputs(const char*& name, std::string& why) {
+std::unique_ptr<AudioSink> ResilientSink::TryOutputs(bool retry, const char*& name,
+                                                     std::string& why) {
   for (const Output& output : outputs_) {
+    if (retry && output.mayOpen && !output.mayOpen()) continue;
     std::string error;
     std::unique_ptr<AudioSink> sink = output.make(error);
     if (sink && sink->Open(error)) {
@@ -116,10 +118,11 @@ void ResilientSink::Worker() {
     const bool playing = !paused_ && written_ > 0;
     if (!live_ && !pending_ && now >= lastTry + (playing ? kRetryEvery : kIdleRetryEvery)) {
       lastTry = now;
+      const bool retry = firstAttemptDone_;
       lock.unlock();
       const char* name = nullptr;
       std::string why;
-      std::unique_ptr<AudioSink> got = TryOutputs(name, why);
+      std::unique_ptr<AudioSink> got = TryOutputs(retry, name, why);
       lock.lock();
       if (!firstAttemptDone_) AnnounceFirst(name, why);
       if (got) {
