@@ -11,10 +11,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// While silent: two seconds of room, and the engine woken four times a second (it waits for
-// room with a second's slack, trusting a sink with room calls to wake it).
+// While silent: two seconds of room, and the engine woken twice a second (it waits for room
+// with a second's slack, trusting a sink with room calls to wake it); each wake of either
+// thread costs about what the pacing does, so the fewer the better.
 constexpr std::int64_t kSilentBufferFrames = 2 * audio_time::kSampleRate;
-constexpr auto kSilentTick = 250ms;
+constexpr auto kSilentTick = 500ms;
 constexpr auto kRetryEvery = 1000ms;
 // While nothing plays, a machine without any sound output is not asked every second.
 constexpr auto kIdleRetryEvery = 5000ms;

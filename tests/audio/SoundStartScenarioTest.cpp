@@ -177,6 +177,12 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
     other = std::make_unique<PlaybackEngine>(*otherDrive, std::move(sink), otherClock);
     other->Play(0, 900);
   }
+  // The ears wake a suspended PulseAudio sink together with the player, and its monitor then
+  // hands over the first frames it plays (measured: 75-90 ms of them) to nobody; what the
+  // device itself played there cannot be told apart, so that much is allowed late of the start
+  // that wakes it.
+  const double wakeMissed =
+      company == Company::Suspended && std::get<0>(GetParam()) == Kind::PulseAudio ? 0.1 : 0;
   if (company == Company::Suspended) {
     ASSERT_TRUE(PrivatePulseServer::AwaitSuspended(8000)) << "the sink was never suspended";
   } else {
@@ -281,16 +287,27 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
       return secondsAt(s.recFrom) >= command - earliest;
     });
     if (it == heard.end()) {
-      ADD_FAILURE() << st.what << ": nothing heard after the command";
+      if (starts) ADD_FAILURE() << st.what << ": nothing heard after the command";
       continue;
     }
     after = it + 1;
+    // Until its first frame sounds, the disc waits at the frame asked for.
+    if (timed) {
+      for (const Reading& r : readings) {
+        const double at = since(r.at);
+        if (at > command + 0.005 && at < secondsAt(it->recFrom) - 0.005 && r.mode == "playing") {
+          EXPECT_NEAR(r.position, st.asked, kPositionSlack + (st.step == 0 ? wakeMissed : 0))
+              << st.what << ": at " << at << " s, before its first frame sounded";
+        }
+      }
+    }
     if (st.step == 1) beforePause = it;
     const double first = static_cast<double>(it->discFrom) / kRate;
     const double latency = secondsAt(it->recFrom) - command;
     if (starts) {
       EXPECT_GE(first, st.asked - kFrameSlack) << st.what << ": heard from before the frame asked";
-      EXPECT_LE(first, st.asked + kFrameSlack + monitorAhead)
+      const double late = std::max(monitorAhead, st.step == 0 ? wakeMissed : 0);
+      EXPECT_LE(first, st.asked + kFrameSlack + late)
           << st.what << ": the first frame heard is not the one asked for";
     }
     if (timed) {
@@ -347,6 +364,86 @@ INSTANTIATE_TEST_SUITE_P(Servers, SoundStartScenario,
                          [](const auto& info) {
                            return std::string(std::get<1>(info.param).name) + "_" +
                                   PrivatePulseServer::KindName(std::get<0>(info.param));
+                         });
+
+// A move to another device in the mixer is a start there too: the new device's first frame is
+// the one after the old device's last, with the 20 ms recorder on both monitors.
+class SoundMoveScenario : public ::testing::TestWithParam<Kind> {
+ protected:
+  SoundMoveScenario() : server_(GetParam()) {}
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(why)) GTEST_SKIP() << why;
+  }
+  PrivatePulseServer server_;
+};
+
+TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
+  const ToneDisc disc({225, 113});
+  const std::string cue = disc.Write(server_.Dir());
+  int status = -1;
+  PrivatePulseServer::Run(
+      "pactl load-module module-null-sink sink_name=velmora_other rate=44100 format=s16le "
+      "channels=2 >/dev/null 2>&1",
+      &status);
+  ASSERT_EQ(status, 0) << "no second sink";
+  std::string why;
+  MonitorRecorder oldEars, newEars;
+  ASSERT_TRUE(oldEars.Start(std::string(PrivatePulseServer::kSink) + ".monitor",
+                            MonitorRecorder::Mode::Record, 20, true, false, why))
+      << why;
+  // Waits for the second sink to be there (PipeWire's session manager links it in).
+  bool started = false;
+  for (int i = 0; i < 100 && !started; ++i) {
+    started =
+        newEars.Start("velmora_other.monitor", MonitorRecorder::Mode::Record, 20, true, false, why);
+    if (!started) {
+      newEars.Stop();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  ASSERT_TRUE(started) << why;
+
+  std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
+  ASSERT_TRUE(drive) << why;
+  SystemClock clock;
+  std::string warning;
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning, clock);
+  sink->AwaitFirstAttempt(10000);
+  ASSERT_STREQ(sink->Name(), "pulse");
+  PlaybackEngine engine(*drive, std::move(sink), clock);
+  std::this_thread::sleep_for(300ms);
+  engine.Play(0, 338);
+  std::this_thread::sleep_for(1500ms);
+  const std::string inputs = PrivatePulseServer::Run("pactl list short sink-inputs");
+  const int index = std::atoi(inputs.c_str());
+  PrivatePulseServer::Run(
+      "pactl move-sink-input " + std::to_string(index) + " velmora_other >/dev/null 2>&1", &status);
+  ASSERT_EQ(status, 0) << inputs;
+  std::this_thread::sleep_for(1500ms);
+  const double position = static_cast<double>(engine.PositionFrame()) / kRate;
+  engine.Stop();
+  std::this_thread::sleep_for(400ms);
+  oldEars.Stop();
+  newEars.Stop();
+  if (!kTimed) return;
+
+  const auto before = disc.Stretches(oldEars.Samples());
+  const auto after = disc.Stretches(newEars.Samples());
+  ASSERT_FALSE(before.empty()) << "nothing heard before the move";
+  ASSERT_FALSE(after.empty()) << "nothing heard after the move";
+  const double lastOld = static_cast<double>(before.back().DiscTo()) / kRate;
+  const double firstNew = static_cast<double>(after.front().discFrom) / kRate;
+  std::printf("[ row ] move: last frame on the old device %.3f s, first on the new %.3f s\n",
+              lastOld, firstNew);
+  EXPECT_NEAR(firstNew, lastOld, kFrameSlack) << "the move lost or repeated sound";
+  EXPECT_EQ(after.size(), 1u) << "the sound jumped on the new device";
+  EXPECT_NEAR(position, static_cast<double>(after.back().DiscTo()) / kRate, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundMoveScenario,
+                         ::testing::Values(Kind::PulseAudio, Kind::PipeWire), [](const auto& info) {
+                           return std::string(PrivatePulseServer::KindName(info.param));
                          });
 
 }  // namespace
