@@ -89,6 +89,14 @@ struct Step {
   std::string command;
 };
 
+// The "pulse" output, connected (as the window's is once it is up).
+std::unique_ptr<AudioSink> ConnectedPulse(SystemClock& clock) {
+  std::string warning;
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning, clock);
+  sink->AwaitFirstAttempt(10000);
+  return sink;
+}
+
 class SoundStartScenario : public ::testing::TestWithParam<std::tuple<Kind, Row>> {
  protected:
   SoundStartScenario()
@@ -156,9 +164,7 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
   ASSERT_TRUE(drive) << why;
   SystemClock clock;
-  std::string warning;
-  std::unique_ptr<AudioSink> owned = OpenAudioSink("pulse", warning, clock);
-  owned->AwaitFirstAttempt(10000);
+  std::unique_ptr<AudioSink> owned = ConnectedPulse(clock);
   ASSERT_STREQ(owned->Name(), "pulse");
   PlaybackEngine engine(*drive, std::move(owned), clock);
   MciCdAudio mci(*drive, engine);
@@ -172,9 +178,7 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
     const std::string silent = ToneDisc({900}, true).Write(server_.Dir(), "silent");
     otherDrive = CueImageDrive::Open(silent, why);
     ASSERT_TRUE(otherDrive) << why;
-    std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning, otherClock);
-    sink->AwaitFirstAttempt(10000);
-    other = std::make_unique<PlaybackEngine>(*otherDrive, std::move(sink), otherClock);
+    other = std::make_unique<PlaybackEngine>(*otherDrive, ConnectedPulse(otherClock), otherClock);
     other->Play(0, 900);
   }
   // The ears wake a suspended PulseAudio sink together with the player, and its monitor then
@@ -343,10 +347,12 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
         want = static_cast<double>(s.discFrom + ears.FrameAt(r.at) - s.recFrom) / kRate;
       }
     }
-    // Between a command and its first frame the old sound may still be heard.
+    // Between a command and its first frame the old sound may still be heard (and the monitor
+    // may show the new one up to its head start before the command's reply is read).
     bool settling = false;
     for (const Clock::time_point& c : sentAt) {
-      settling = settling || (r.at >= c && since(r.at) - since(c) < soundsWithin);
+      const double after = since(r.at) - since(c);
+      settling = settling || (after > -monitorAhead - 0.005 && after < soundsWithin);
     }
     if (want < 0 || r.mode != "playing" || at < 1.0 || settling) continue;
     if ((r.position < want - kPositionSlack - monitorAhead || r.position > want + kPositionSlack) &&
@@ -407,9 +413,7 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
   ASSERT_TRUE(drive) << why;
   SystemClock clock;
-  std::string warning;
-  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning, clock);
-  sink->AwaitFirstAttempt(10000);
+  std::unique_ptr<AudioSink> sink = ConnectedPulse(clock);
   ASSERT_STREQ(sink->Name(), "pulse");
   PlaybackEngine engine(*drive, std::move(sink), clock);
   std::this_thread::sleep_for(300ms);
