@@ -7,6 +7,32 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// A client configuration that names a server elsewhere leaves the choice to the library.
+bool ConfigNamesServer() {
+  std::vector<std::string> files = {"/etc/pulse/client.conf"};
+  if (const char* own = std::getenv("PULSE_CLIENTCONFIG"); own && *own) files.push_back(own);
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+    files.push_back(std::string(config) + "/pulse/client.conf");
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    files.push_back(std::string(home) + "/.config/pulse/client.conf");
+  }
+  for (const std::string& file : files) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::size_t at = line.find_first_not_of(" \t");
+      if (at != std::string::npos && line.compare(at, 14, "default-server") == 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string OutputProbe::SocketPath() {
   if (const char* server = std::getenv("PULSE_SERVER"); server && *server) {
@@ -26,6 +52,8 @@ std::string OutputProbe::SocketPath() {
 }
 
 bool OutputProbe::ServerMayAnswer() {
+  static const bool elsewhere = ConfigNamesServer();
+  if (elsewhere) return true;
   const std::string path = SocketPath();
   sockaddr_un address{};
   if (path.empty() || path.size() >= sizeof address.sun_path) return true;

@@ -10,8 +10,8 @@
 // Contract: any thread; returns at once. False only when the output certainly cannot open.
 class OutputProbe {
  public:
-  // False when the socket is not there or refuses; true when it answers or when the address
-  // is not a local socket (the library decides then).
+  // False when the socket is not there or refuses; true when it answers, when the address is
+  // not a local socket, or when a client.conf names a server (the library decides then).
   static bool ServerMayAnswer();
   // False when /dev/snd holds no playback device.
   static bool AlsaDeviceExists();
