@@ -89,6 +89,25 @@ struct Step {
   std::string command;
 };
 
+// PipeWire's monitor drops a few milliseconds (128 frames) now and then beside a low-latency
+// client, whoever plays; a skip that short within one stretch of the disc is its own, and the
+// stretches either side are one (whose end is then off by the skips, a few milliseconds).
+std::vector<ToneDisc::Stretch> Joined(Kind kind, const std::vector<ToneDisc::Stretch>& found) {
+  std::vector<ToneDisc::Stretch> heard;
+  for (const ToneDisc::Stretch& s : found) {
+    const bool monitorSkip =
+        kind == Kind::PipeWire && !heard.empty() && s.recFrom - heard.back().recTo < kRate / 200 &&
+        std::abs((s.discFrom - heard.back().DiscTo()) - (s.recFrom - heard.back().recTo)) <
+            kRate / 200;
+    if (monitorSkip) {
+      heard.back().recTo = s.recTo;
+    } else {
+      heard.push_back(s);
+    }
+  }
+  return heard;
+}
+
 // The "pulse" output, connected (as the window's is once it is up).
 std::unique_ptr<AudioSink> ConnectedPulse(SystemClock& clock) {
   std::string warning;
@@ -242,20 +261,8 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   for (pid_t p : clients) PrivatePulseServer::Finish(p, SIGINT);
   if (!kTimed) return;  // the race detector's pace says nothing of what a listener hears
 
-  std::vector<ToneDisc::Stretch> heard;
-  for (const ToneDisc::Stretch& s : disc.Stretches(ears.Samples())) {
-    // PipeWire's monitor drops a few milliseconds (128 frames) now and then beside a 5 ms
-    // client, whoever plays; a skip that short within one stretch of the disc is its own.
-    const bool monitorSkip = std::get<0>(GetParam()) == Kind::PipeWire && !heard.empty() &&
-                             s.recFrom - heard.back().recTo < kRate / 200 &&
-                             std::abs((s.discFrom - heard.back().DiscTo()) -
-                                      (s.recFrom - heard.back().recTo)) < kRate / 200;
-    if (monitorSkip) {
-      heard.back().recTo = s.recTo;  // its end is off by the skips, a few milliseconds
-    } else {
-      heard.push_back(s);
-    }
-  }
+  const std::vector<ToneDisc::Stretch> heard =
+      Joined(std::get<0>(GetParam()), disc.Stretches(ears.Samples()));
   std::ostringstream table;
   const auto secondsAt = [&](std::int64_t recFrame) { return since(ears.TimeOf(recFrame)); };
   for (const ToneDisc::Stretch& s : heard) {
@@ -423,7 +430,7 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   const int index = std::atoi(inputs.c_str());
   PrivatePulseServer::Run(
       "pactl move-sink-input " + std::to_string(index) + " velmora_other >/dev/null 2>&1", &status);
-  ASSERT_EQ(status, 0) << inputs;
+  ASSERT_EQ(status, 0) << "cannot move the stream; sink inputs:\n" << inputs;
   std::this_thread::sleep_for(1500ms);
   const double position = static_cast<double>(engine.PositionFrame()) / kRate;
   engine.Stop();
@@ -432,8 +439,8 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   newEars.Stop();
   if (!kTimed) return;
 
-  const auto before = disc.Stretches(oldEars.Samples());
-  const auto after = disc.Stretches(newEars.Samples());
+  const auto before = Joined(GetParam(), disc.Stretches(oldEars.Samples()));
+  const auto after = Joined(GetParam(), disc.Stretches(newEars.Samples()));
   ASSERT_FALSE(before.empty()) << "nothing heard before the move";
   ASSERT_FALSE(after.empty()) << "nothing heard after the move";
   const double lastOld = static_cast<double>(before.back().DiscTo()) / kRate;
@@ -442,6 +449,10 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
               lastOld, firstNew);
   EXPECT_NEAR(firstNew, lastOld, kFrameSlack) << "the move lost or repeated sound";
   EXPECT_EQ(after.size(), 1u) << "the sound jumped on the new device";
+  for (const ToneDisc::Stretch& st : after) {
+    std::printf("  heard on the new device: %.3f .. %.3f s\n",
+                static_cast<double>(st.discFrom) / kRate, static_cast<double>(st.DiscTo()) / kRate);
+  }
   EXPECT_NEAR(position, static_cast<double>(after.back().DiscTo()) / kRate, 0.05);
 }
 
