@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # CPU share of playing through the engine's PulseAudio sink, beside paplay of the same audio,
-# each with the share of the sound server while it plays. Runs its own private server with a
-# null sink, so it needs no sound card and leaves the user's server alone.
-#   bench/audio/cpu_share.sh [build-dir] [seconds]
+# each with the share of the sound server while it plays, in interleaved rounds; then the ratio
+# of the pairs (player + server against paplay + server). Also playing with no server to reach
+# (the output retries in the background) against playing silently without trying. Runs its own
+# private server with a null sink, so it needs no sound card and leaves the user's server alone.
+#   bench/audio/cpu_share.sh [build-dir] [seconds] [rounds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
-seconds=${2:-30}
+seconds=${2:-20}
+rounds=${3:-3}
 player=$build/bench/audio/velmora_play
 for tool in pulseaudio pactl paplay; do
   command -v "$tool" >/dev/null || { echo "cpu_share: $tool is not installed" >&2; exit 2; }
@@ -56,9 +59,24 @@ measure() {
   awk -v n="$name" -v p="$last" -v s="$((s1 - s0))" -v t="$((t1 - t0))" 'BEGIN {
     printf "%-14s %6.1f s   player %7.3f %% (%6.1f ms)   server %7.3f %% (%6.1f ms)\n",
       n, t / 1e9, 100 * p / t, p / 1e6, 100 * s / t, s / 1e6 }'
+  pair_ns=$((last + s1 - s0))
 }
 
 "$player" --write-raw "$dir/audio.raw" "$seconds"
 echo "CPU share of one core, $seconds s of CD audio on a private server's null sink:"
-measure velmora_play "$player" --raw "$dir/audio.raw" pulse
-measure paplay paplay --raw --format=s16le --rate=44100 --channels=2 "$dir/audio.raw"
+ratios=()
+for round in $(seq "$rounds"); do
+  measure velmora_play "$player" --raw "$dir/audio.raw" pulse
+  ours=$pair_ns
+  measure paplay paplay --raw --format=s16le --rate=44100 --channels=2 "$dir/audio.raw"
+  ratios+=("$(awk -v a="$ours" -v b="$pair_ns" 'BEGIN { printf "%.2f", a / b }')")
+done
+echo "player + server against paplay + server, per round: ${ratios[*]}"
+
+# No server to reach: the sound output retries in the background while the disc plays
+# silently; the floor is the same player told to play silently.
+echo "No server reachable:"
+for round in $(seq "$rounds"); do
+  PULSE_SERVER=unix:$dir/nobody-here measure velmora_play-none "$player" --raw "$dir/audio.raw" auto
+  measure velmora_play-null "$player" --raw "$dir/audio.raw" null
+done

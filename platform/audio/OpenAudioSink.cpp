@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/OutputProbe.h"
 #include "platform/audio/ResilientSink.h"
 #include "platform/audio/SoundModule.h"
 #include "platform/audio/SystemClock.h"
@@ -12,8 +13,10 @@ namespace {
 
 // The order "auto" tries them in; silent real time comes after all of these.
 const ResilientSink::Output kBackends[] = {
-    {"pulse", [](std::string& error) { return SoundModule::Make("pulse", error); }},
-    {"alsa", [](std::string& error) { return SoundModule::Make("alsa", error); }},
+    {"pulse", [](std::string& error) { return SoundModule::Make("pulse", error); },
+     &OutputProbe::ServerMayAnswer},
+    {"alsa", [](std::string& error) { return SoundModule::Make("alsa", error); },
+     &OutputProbe::AlsaDeviceExists},
 };
 
 }  // namespace

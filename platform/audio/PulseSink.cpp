@@ -393,8 +393,14 @@ std::int64_t PulseSink::PlayedLocked() {
   if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
     const std::int64_t queued =
         negative ? 0 : audio_time::FramesIn(static_cast<std::int64_t>(latency));
-    lastPlayed_ =
-        std::max(lastPlayed_, std::clamp<std::int64_t>(written_ + padding_ - queued, 0, written_));
+    // Never more than real time since the start was written: timing that reads the queue
+    // short (just after a flush, or as a device wakes) must not make the position run ahead.
+    const std::int64_t most =
+        startedAt_ < 0
+            ? 0
+            : audio_time::FramesIn(static_cast<std::int64_t>(pa_rtclock_now()) - startedAt_);
+    lastPlayed_ = std::max(lastPlayed_, std::clamp<std::int64_t>(written_ + padding_ - queued, 0,
+                                                                 std::min(written_, most)));
   }
   return lastPlayed_;
 }
@@ -431,9 +437,17 @@ bool PulseSink::Write(const std::int16_t* samples, std::size_t frames) {
   pa_threaded_mainloop_lock(loop_);
   bool ok = false;
   if (stream_ && !Broken() && pa_stream_get_state(stream_) == PA_STREAM_READY) {
+    // The first frames of a start go where the server reads next: a server that read on in
+    // silence meanwhile (a device waking from suspension) would otherwise take what lies
+    // behind its read point as played, and the head of the start would never sound.
+    const bool start = written_ == 0;
     ok = pa_stream_write(stream_, samples, frames * audio_time::kBytesPerFrame, nullptr, 0,
-                         PA_SEEK_RELATIVE) == 0;
+                         start ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) == 0;
     if (ok) written_ += static_cast<std::int64_t>(frames);
+    if (ok && start) {
+      startedAt_ = static_cast<std::int64_t>(pa_rtclock_now());
+      RefreshTimingLocked(true);
+    }
     endOfData_ = false;
     if (ok && wantPlaying_) CorkLocked(false);
   }
@@ -445,11 +459,18 @@ void PulseSink::Flush() {
   if (!loop_) return;
   pa_threaded_mainloop_lock(loop_);
   if (stream_ && !Broken()) {
+    // Corked first: a playing stream flushed underruns, and the server's remix of its device
+    // buffer then drops the head of what comes next. Write uncorks once the start is queued.
+    if (pa_stream_is_corked(stream_) == 0) {
+      WaitForOperationLocked(pa_stream_cork(stream_, 1, &PulseSink::OnSuccess, this),
+                             kRequestTimeoutMs);
+    }
     WaitForOperationLocked(pa_stream_flush(stream_, &PulseSink::OnSuccess, this),
                            kRequestTimeoutMs);
   }
   written_ = 0;
   lastPlayed_ = 0;
+  startedAt_ = -1;
   drainingSince_ = -1;
   prebuffering_ = true;
   endOfData_ = false;

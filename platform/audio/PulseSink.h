@@ -91,6 +91,7 @@ class PulseSink : public AudioSink {
   std::int64_t written_ = 0;     // frames since the last flush
   std::int64_t lastPlayed_ = 0;  // never goes back between flushes
   std::int64_t padding_ = 0;     // silence written behind the end of the data
+  std::int64_t startedAt_ = -1;  // when the first frames since the flush were written
   // After the stream ran dry, its timing stands still while the device plays out its latency;
   // from drainingSince_ (the real-time clock) the position runs on from drainFrom_ to drainTo_.
   std::int64_t drainingSince_ = -1;

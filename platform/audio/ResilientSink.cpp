@@ -11,10 +11,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// While silent: two seconds of room, and the engine woken four times a second (it waits for
-// room with a second's slack, trusting a sink with room calls to wake it).
+// While silent: two seconds of room, and the engine woken twice a second (it waits for room
+// with a second's slack, trusting a sink with room calls to wake it); each wake of either
+// thread costs about what the pacing does, so the fewer the better.
 constexpr std::int64_t kSilentBufferFrames = 2 * audio_time::kSampleRate;
-constexpr auto kSilentTick = 250ms;
+constexpr auto kSilentTick = 500ms;
 constexpr auto kRetryEvery = 1000ms;
 // While nothing plays, a machine without any sound output is not asked every second.
 constexpr auto kIdleRetryEvery = 5000ms;
@@ -59,8 +60,10 @@ const char* ResilientSink::Name() const {
   return name_.load();
 }
 
-std::unique_ptr<AudioSink> ResilientSink::TryOutputs(const char*& name, std::string& why) {
+std::unique_ptr<AudioSink> ResilientSink::TryOutputs(bool retry, const char*& name,
+                                                     std::string& why) {
   for (const Output& output : outputs_) {
+    if (retry && output.mayOpen && !output.mayOpen()) continue;
     std::string error;
     std::unique_ptr<AudioSink> sink = output.make(error);
     if (sink && sink->Open(error)) {
@@ -116,10 +119,11 @@ void ResilientSink::Worker() {
     const bool playing = !paused_ && written_ > 0;
     if (!live_ && !pending_ && now >= lastTry + (playing ? kRetryEvery : kIdleRetryEvery)) {
       lastTry = now;
+      const bool retry = firstAttemptDone_;
       lock.unlock();
       const char* name = nullptr;
       std::string why;
-      std::unique_ptr<AudioSink> got = TryOutputs(name, why);
+      std::unique_ptr<AudioSink> got = TryOutputs(retry, name, why);
       lock.lock();
       if (!firstAttemptDone_) AnnounceFirst(name, why);
       if (got) {

@@ -39,6 +39,9 @@ class ResilientSink : public AudioSink {
     const char* name;
     // A new output, not opened yet; null, with the reason in error, when there is none here.
     std::function<std::unique_ptr<AudioSink>(std::string& error)> make;
+    // A cheap look whether make could open now; retries skip the output while it says no
+    // (the first attempt always makes it, so it says why). Empty: always try.
+    std::function<bool()> mayOpen = {};
   };
 
   // trouble: why the output asked for is not first in outputs (empty when it is); with
@@ -71,7 +74,7 @@ class ResilientSink : public AudioSink {
 
  private:
   void Worker();
-  std::unique_ptr<AudioSink> TryOutputs(const char*& name, std::string& why);
+  std::unique_ptr<AudioSink> TryOutputs(bool retry, const char*& name, std::string& why);
   void AnnounceFirst(const char* name, const std::string& why);
   // The live output for a call from the engine's thread, taking a new one over first.
   std::shared_ptr<AudioSink> LiveForEngine();

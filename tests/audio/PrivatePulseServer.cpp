@@ -120,13 +120,20 @@ bool PrivatePulseServer::Start(std::string& why) {
 bool PrivatePulseServer::StartServer(std::string& why) {
   const std::string log = dir_ + "/server" + std::to_string(++starts_) + ".log";
   if (kind_ == Kind::PulseAudio) {
-    servers_.push_back(
-        Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-               "--system=false", "--log-target=stderr", "-L",
-               "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1", "-L",
-               std::string("module-null-sink sink_name=") + kSink +
-                   " rate=44100 format=s16le channels=2"},
-              log));
+    std::vector<std::string> argv = {
+        "pulseaudio",
+        "-n",
+        "--daemonize=no",
+        "--exit-idle-time=-1",
+        "--disable-shm=yes",
+        "--system=false",
+        "--log-target=stderr",
+        "-L",
+        "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1",
+        "-L",
+        std::string("module-null-sink sink_name=") + kSink + " rate=44100 format=s16le channels=2"};
+    if (suspendIdle_) argv.insert(argv.end(), {"-L", "module-suspend-on-idle timeout=1"});
+    servers_.push_back(Spawn(argv, log));
     if (WaitForServer()) return true;
     why = "the private pulseaudio server did not come up";
     return false;
@@ -140,7 +147,9 @@ bool PrivatePulseServer::StartServer(std::string& why) {
   }
   int status = -1;
   Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
-          " rate=44100 format=s16le channels=2 >/dev/null 2>&1",
+          " rate=44100 format=s16le channels=2" +
+          (suspendIdle_ ? " sink_properties=session.suspend-timeout-seconds=1" : "") +
+          " >/dev/null 2>&1",
       &status);
   // The sink is there once the session manager has linked it in; only then can it become
   // the default.
@@ -202,6 +211,19 @@ pid_t PrivatePulseServer::Spawn(const std::vector<std::string>& argv, const std:
     Exec(argv);
   }
   return pid;
+}
+
+bool PrivatePulseServer::AwaitSuspended(int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    const std::string sinks = Run("pactl list sinks short 2>/dev/null");
+    const std::size_t at = sinks.find(kSink);
+    const std::size_t eol = sinks.find('\n', at);
+    if (at != std::string::npos &&
+        sinks.substr(at, eol - at).find("SUSPENDED") != std::string::npos)
+      return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
 }
 
 void PrivatePulseServer::Finish(pid_t pid, int signal) {

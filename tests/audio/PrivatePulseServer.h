@@ -17,7 +17,10 @@ class PrivatePulseServer {
   enum class Kind { PulseAudio, PipeWire };
   static constexpr const char* kSink = "velmora_test";
 
-  explicit PrivatePulseServer(Kind kind = Kind::PulseAudio) : kind_(kind) {}
+  // suspendIdle: the sink is suspended after a second with nothing playing (as desktop
+  // PulseAudio's module-suspend-on-idle and PipeWire's session manager do, sooner).
+  explicit PrivatePulseServer(Kind kind = Kind::PulseAudio, bool suspendIdle = false)
+      : kind_(kind), suspendIdle_(suspendIdle) {}
   ~PrivatePulseServer();
   PrivatePulseServer(const PrivatePulseServer&) = delete;
   PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
@@ -39,12 +42,15 @@ class PrivatePulseServer {
   // Starts a program in the background with stdout going to outFile; returns its pid.
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile);
   static void Finish(pid_t pid, int signal);
+  // Waits up to timeoutMs for the sink to be suspended; false if it never was.
+  static bool AwaitSuspended(int timeoutMs);
 
  private:
   bool StartServer(std::string& why);
   bool WaitForServer();
 
   const Kind kind_;
+  const bool suspendIdle_;
   std::string dir_;
   std::string socket_;
   int starts_ = 0;

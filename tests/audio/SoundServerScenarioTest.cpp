@@ -5,7 +5,6 @@
 // what was heard when, and the device's replies show what it reported meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +25,7 @@
 #include "platform/drive/CueImageDrive.h"
 #include "platform/mci/MciCdAudio.h"
 #include "tests/audio/PrivatePulseServer.h"
+#include "tests/audio/ToneDisc.h"
 
 namespace {
 
@@ -54,39 +54,9 @@ constexpr double kPitch[] = {300, 1200, 2700};
 constexpr double kBaseAmplitude = 1500;
 constexpr double kAmplitudePerSecond = 3000;
 
-std::int16_t ToneSample(int track, std::int64_t frame) {
-  const double t = static_cast<double>(frame) / kRate;
-  return static_cast<std::int16_t>(std::lround((kBaseAmplitude + kAmplitudePerSecond * t) *
-                                               std::sin(2 * std::numbers::pi * kPitch[track] * t)));
-}
-
-// Writes NAME.cue with one WAV file of the tracks (lengths in sectors) into folder.
+// Writes the tone disc of the tracks (lengths in sectors) into folder; its cue sheet's path.
 std::string WriteToneDisc(const std::string& folder, const std::vector<int>& sectors) {
-  const std::string wav = folder + "/tones.wav";
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(wav.c_str(), SFM_WRITE, &info);
-  if (!file) return {};
-  std::ofstream cue(folder + "/tones.cue");
-  cue << "FILE \"tones.wav\" WAVE\n";
-  int at = 0;
-  for (std::size_t t = 0; t < sectors.size(); ++t) {
-    char index[32];
-    std::snprintf(index, sizeof index, "%02d:%02d:%02d", at / 75 / 60, at / 75 % 60, at % 75);
-    cue << "  TRACK " << (t < 9 ? "0" : "") << t + 1 << " AUDIO\n    INDEX 01 " << index << "\n";
-    std::vector<std::int16_t> samples;
-    for (std::int64_t f = 0; f < std::int64_t{sectors[t]} * 588; ++f) {
-      const std::int16_t v = ToneSample(static_cast<int>(t), f);
-      samples.push_back(v);
-      samples.push_back(v);
-    }
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
-    at += sectors[t];
-  }
-  sf_close(file);
-  return folder + "/tones.cue";
+  return ToneDisc(sectors).Write(folder);
 }
 
 std::vector<std::int16_t> ReadRaw(const std::string& path) {
@@ -329,6 +299,7 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   std::vector<Reading> readings;
   const long rssBefore = RssKiB();
   std::size_t mostKept = 0;
+  double joinedAt = sc.awaitSink ? 0 : -1;  // when the output was up
   const double watch = sc.watchFor > 0 ? sc.watchFor : discSeconds + 0.7;
   auto due = Clock::now();
   while (since() < watch) {
@@ -339,6 +310,7 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
     const double position = (std::atof(Send(mci, "status cdaudio position").c_str()) - 2000) / 1000;
     readings.push_back({since(), position, mode, stall});
     mostKept = std::max(mostKept, sink->KeptFrames());
+    if (joinedAt < 0 && std::string(sink->Name()) == "pulse") joinedAt = since();
   }
   const double stoppedAt = std::atof(Send(mci, "status cdaudio position").c_str()) / 1000 - 2;
   Send(mci, "stop cdaudio");
@@ -381,25 +353,36 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   // processing quantum when a low-latency client joins and its monitor then skips about one
   // quantum (35-45 ms, no silence), whoever plays; PulseAudio's monitor hands over every frame.
   const double driftLimit = std::get<0>(GetParam()) == Kind::PipeWire ? 0.06 : 0.03;
-  const auto checkHeard = [&](const std::string& file, double from) {
+  // from..to: the disc times the first frame heard may have (a start, or a server's return).
+  const auto checkHeard = [&](const std::string& file, double latency, double from, double to) {
     SCOPED_TRACE(file);
     const Heard heard = Analyse(ReadRaw(file), sc.sectors);
     ASSERT_TRUE(heard.any) << "nothing was heard";
     EXPECT_LE(heard.longestSilence, 0.02);
     EXPECT_LT(heard.worstDrift, driftLimit) << "the sound jumped or stood still";
-    EXPECT_GE(heard.firstDiscTime, from - 0.1);
+    // Windows of 10 ms place the first frame to within one. PulseAudio starts a stream by
+    // remixing its device buffer, which its monitor has handed over already: it misses up to
+    // that buffer (twice the latency a recorder asks for) of a new stream's head, paplay's too.
+    const double missed = std::get<0>(GetParam()) == Kind::PulseAudio ? 2 * latency : 0;
+    EXPECT_GE(heard.firstDiscTime, from - 0.02) << "heard from before the frame due";
+    EXPECT_LE(heard.firstDiscTime, to + 0.03 + missed) << "the first frames due were not heard";
     // The last sound is where the device was when it was stopped, in the track it named.
     EXPECT_NEAR(heard.lastDiscTime, stoppedAt, 0.1);
   };
   if (!recording.empty()) {
-    ASSERT_NO_FATAL_FAILURE(checkHeard(recording, 0));
+    // Played before the output was up, it is heard from the frame reached when it came.
+    ASSERT_GE(joinedAt, 0) << "the output never came up";
+    ASSERT_NO_FATAL_FAILURE(
+        checkHeard(recording, sc.recorderMs / 1000.0, 0, sc.awaitSink ? 0 : joinedAt + 0.2));
   }
   if (sc.restartAt >= 0) {
     ASSERT_GE(restartedAt.load(), 0) << "the new server did not come up";
     ASSERT_GE(streamSeenAt.load(), 0) << "no stream on the new server";
     EXPECT_LT(streamSeenAt - restartedAt, 2.0);
     // Sound resumes at the time reached, not where the old server's buffer was cut.
-    ASSERT_NO_FATAL_FAILURE(checkHeard(after, restartedAt));
+    // Back within 2 s of the server, heard from the frame the disc had reached (it keeps
+    // real time meanwhile).
+    ASSERT_NO_FATAL_FAILURE(checkHeard(after, 0.02, restartedAt, restartedAt + 2));
   }
 }
 

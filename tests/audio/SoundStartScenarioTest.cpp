@@ -1,0 +1,464 @@
+// Every start of playback heard from the frame asked for: the whole device stack (disc image,
+// engine, the "pulse" output, the "cdaudio" device) plays a tone disc on a private sound
+// server beside the clients a desktop has, while a client of the sink's monitor records what
+// the sink played and when. Each start (play from 1, play from 2 while playing, resume after
+// a pause, seek) and the pause and the disc's end are rows of their own: the first frame heard
+// is the one asked for, from both sides, and sounds soon after the command; every reading of
+// the position is the frame being heard.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "platform/audio/OpenAudioSink.h"
+#include "platform/audio/PlaybackEngine.h"
+#include "platform/audio/ResilientSink.h"
+#include "platform/audio/SystemClock.h"
+#include "platform/drive/CueImageDrive.h"
+#include "platform/mci/MciCdAudio.h"
+#include "tests/audio/MonitorRecorder.h"
+#include "tests/audio/PrivatePulseServer.h"
+#include "tests/audio/ToneDisc.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = PrivatePulseServer::Kind;
+using Clock = std::chrono::steady_clock;
+
+// Under ThreadSanitizer the scenarios run for the races they reach; what was heard when is
+// judged in the other builds only. AddressSanitizer slows the player, not the server.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTimed = false;
+constexpr double kSlowdown = 4;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimed = true;
+constexpr double kSlowdown = 2;
+#else
+constexpr bool kTimed = true;
+constexpr double kSlowdown = 1;
+#endif
+
+constexpr int kRate = ToneDisc::kRate;
+// The first frame heard is the one asked for within this (either way), sounding within
+// kSoundsWithin of the command; every position read is within kPositionSlack of what is heard.
+constexpr double kFrameSlack = 0.020;
+constexpr double kSoundsWithin = 0.150;
+constexpr double kPositionSlack = 0.030;
+
+// Who else is on the device.
+enum class Company { None, Recorder20ms, Client5ms, PeakMeter, Suspended, TwoPlayers };
+
+struct Row {
+  const char* name;
+  Company company;
+  // A client holds the device at a few milliseconds, so the monitor hands each frame over as
+  // it is played and the recording tells when it sounded. Otherwise the device keeps a long
+  // buffer and the monitor hands frames over as they are mixed, up to that buffer early:
+  // there the recording tells what was heard, not when.
+  bool timed;
+};
+
+// PulseAudio starts a stream at once by remixing its device buffer, and a monitor that holds
+// the device at nothing has handed that buffer over already: it misses the head of every new
+// stream (paplay's too, by the whole buffer), so there it tells nothing of a start.
+bool MonitorShowsStarts(Kind kind, const Row& row) {
+  return row.company != Company::None || kind == Kind::PipeWire;
+}
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+
+// Beside the suspended sink and the second player the ears are a 20 ms recorder.
+const Row kRows[] = {
+    {"NoOtherClient", Company::None, false},     {"Recorder20ms", Company::Recorder20ms, true},
+    {"Client5ms", Company::Client5ms, true},     {"PeakMeter", Company::PeakMeter, true},
+    {"SuspendedSink", Company::Suspended, true}, {"TwoPlayers", Company::TwoPlayers, true},
+};
+
+// A command of the script and the disc frame it asks to hear first (-1: not a start).
+struct Step {
+  double at;  // seconds after the first command
+  const char* what;
+  std::string command;
+};
+
+// PipeWire's monitor drops a few milliseconds (128 frames) now and then beside a low-latency
+// client, whoever plays; a skip that short within one stretch of the disc is its own, and the
+// stretches either side are one (whose end is then off by the skips, a few milliseconds).
+std::vector<ToneDisc::Stretch> Joined(Kind kind, const std::vector<ToneDisc::Stretch>& found) {
+  std::vector<ToneDisc::Stretch> heard;
+  for (const ToneDisc::Stretch& s : found) {
+    const bool monitorSkip =
+        kind == Kind::PipeWire && !heard.empty() && s.recFrom - heard.back().recTo < kRate / 200 &&
+        std::abs((s.discFrom - heard.back().DiscTo()) - (s.recFrom - heard.back().recTo)) <
+            kRate / 200;
+    if (monitorSkip) {
+      heard.back().recTo = s.recTo;
+    } else {
+      heard.push_back(s);
+    }
+  }
+  return heard;
+}
+
+// The "pulse" output, connected (as the window's is once it is up).
+std::unique_ptr<AudioSink> ConnectedPulse(SystemClock& clock) {
+  std::string warning;
+  std::unique_ptr<AudioSink> sink = OpenAudioSink("pulse", warning, clock);
+  sink->AwaitFirstAttempt(10000);
+  return sink;
+}
+
+class SoundStartScenario : public ::testing::TestWithParam<std::tuple<Kind, Row>> {
+ protected:
+  SoundStartScenario()
+      : server_(std::get<0>(GetParam()), std::get<1>(GetParam()).company == Company::Suspended) {}
+
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(why)) GTEST_SKIP() << why;
+  }
+
+  static std::string Send(Mci& mci, const std::string& command) {
+    char reply[128] = {};
+    const unsigned code = mci.sendString(command.c_str(), reply, sizeof reply);
+    EXPECT_EQ(code, 0u) << command;
+    return reply;
+  }
+
+  PrivatePulseServer server_;
+};
+
+struct Reading {
+  Clock::time_point at;
+  double position;  // disc seconds
+  std::string mode;
+};
+
+TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
+  const Company company = std::get<1>(GetParam()).company;
+  const bool timed = kTimed && std::get<1>(GetParam()).timed;
+  const bool starts = MonitorShowsStarts(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  // PulseAudio's monitor hands a frame over as it is mixed, up to the device's buffer (a few
+  // tens of milliseconds beside these clients) before it sounds, and misses as much of a new
+  // stream's head (paplay's too): that much more is allowed late and on the position.
+  const double monitorAhead = std::get<0>(GetParam()) == Kind::PulseAudio ? 0.040 : 0;
+  // 3 s, 1.5 s and 2 s.
+  const ToneDisc disc({225, 113, 150});
+  const std::string cue = disc.Write(server_.Dir());
+  ASSERT_FALSE(cue.empty());
+  const std::string monitor = std::string(PrivatePulseServer::kSink) + ".monitor";
+
+  // The company, there before the player.
+  std::vector<pid_t> clients;
+  std::unique_ptr<MonitorRecorder> meter;
+  std::string why;
+  if (company == Company::Client5ms) {
+    clients.push_back(
+        server_.Spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
+                       "--channels=2", "--latency-msec=5", "/dev/zero"},
+                      server_.Dir() + "/client.out"));
+  }
+  if (company == Company::PeakMeter) {
+    meter = std::make_unique<MonitorRecorder>();
+    ASSERT_TRUE(meter->Start(monitor, MonitorRecorder::Mode::PeakMeter, 40, true, false, why))
+        << why;
+  }
+  // The ears: a 20 ms recorder, or one that holds the device at nothing. On a sink that is to
+  // be suspended they join with the first command.
+  const bool lowLatencyEars = company == Company::Recorder20ms || company == Company::Suspended ||
+                              company == Company::TwoPlayers;
+  MonitorRecorder ears;
+  ASSERT_TRUE(ears.Start(monitor, MonitorRecorder::Mode::Record, lowLatencyEars ? 20 : 100,
+                         lowLatencyEars, company == Company::Suspended, why))
+      << why;
+
+  std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
+  ASSERT_TRUE(drive) << why;
+  SystemClock clock;
+  std::unique_ptr<AudioSink> owned = ConnectedPulse(clock);
+  ASSERT_STREQ(owned->Name(), "pulse");
+  PlaybackEngine engine(*drive, std::move(owned), clock);
+  MciCdAudio mci(*drive, engine);
+  Send(mci, "open cdaudio shareable");
+
+  // A second player of its own (another program: its own clock), playing a silent disc.
+  SystemClock otherClock;
+  std::unique_ptr<CueImageDrive> otherDrive;
+  std::unique_ptr<PlaybackEngine> other;
+  if (company == Company::TwoPlayers) {
+    const std::string silent = ToneDisc({900}, true).Write(server_.Dir(), "silent");
+    otherDrive = CueImageDrive::Open(silent, why);
+    ASSERT_TRUE(otherDrive) << why;
+    other = std::make_unique<PlaybackEngine>(*otherDrive, ConnectedPulse(otherClock), otherClock);
+    other->Play(0, 900);
+  }
+  // The ears wake a suspended PulseAudio sink together with the player, and its monitor then
+  // hands over the first frames it plays (measured: 75-90 ms of them) to nobody; what the
+  // device itself played there cannot be told apart, so that much is allowed late of the start
+  // that wakes it.
+  const double wakeMissed =
+      company == Company::Suspended && std::get<0>(GetParam()) == Kind::PulseAudio ? 0.1 : 0;
+  if (company == Company::Suspended) {
+    ASSERT_TRUE(PrivatePulseServer::AwaitSuspended(8000)) << "the sink was never suspended";
+  } else {
+    std::this_thread::sleep_for(300ms);
+  }
+
+  // play from 1; play from 2 while playing; pause 1 s and resume; seek back into track 1;
+  // then on to the disc's end.
+  const std::vector<Step> steps = {
+      {0.0, "play from 1", "play cdaudio from 1"},
+      {1.0, "play from 2 while playing", "play cdaudio from 2"},
+      {1.8, "pause", "pause cdaudio"},
+      {2.8, "resume", "play cdaudio"},
+      {3.6, "seek", "play cdaudio from 1:00:01"},
+  };
+  const double seekTo = 1.0;
+  const double discSeconds = static_cast<double>(disc.Frames()) / kRate;
+  const double watch = 3.6 + (discSeconds - seekTo) + 0.6;
+
+  std::vector<Clock::time_point> sentAt(steps.size());
+  std::vector<Reading> readings;
+  const auto start = Clock::now();
+  const auto since = [&](Clock::time_point t) {
+    return std::chrono::duration<double>(t - start).count();
+  };
+  std::size_t next = 0;
+  double pausedAt = -1;  // the position read just after the pause
+  auto due = start;
+  while (since(Clock::now()) < watch) {
+    if (next < steps.size() && since(Clock::now()) >= steps[next].at) {
+      Send(mci, "set cdaudio time format tmsf");
+      if (next == 0 && company == Company::Suspended) ears.Uncork();
+      sentAt[next] = Clock::now();
+      Send(mci, steps[next].command);
+      Send(mci, "set cdaudio time format milliseconds");
+      if (std::string(steps[next].what) == "pause") {
+        pausedAt = (std::atof(Send(mci, "status cdaudio position").c_str()) - 2000) / 1000;
+      }
+      ++next;
+      continue;
+    }
+    due += 10ms;
+    std::this_thread::sleep_until(due);
+    const auto before = Clock::now();
+    const std::string mode = Send(mci, "status cdaudio mode");
+    const double position = (std::atof(Send(mci, "status cdaudio position").c_str()) - 2000) / 1000;
+    readings.push_back({before + (Clock::now() - before) / 2, position, mode});
+  }
+  Send(mci, "stop cdaudio");
+  std::this_thread::sleep_for(600ms);  // the monitor hands over its tail
+  ears.Stop();
+  if (other) other->Stop();
+  for (pid_t p : clients) PrivatePulseServer::Finish(p, SIGINT);
+  if (!kTimed) return;  // the race detector's pace says nothing of what a listener hears
+
+  const std::vector<ToneDisc::Stretch> heard =
+      Joined(std::get<0>(GetParam()), disc.Stretches(ears.Samples()));
+  std::ostringstream table;
+  const auto secondsAt = [&](std::int64_t recFrame) { return since(ears.TimeOf(recFrame)); };
+  for (const ToneDisc::Stretch& s : heard) {
+    table << "  heard disc " << static_cast<double>(s.discFrom) / kRate << " .. "
+          << static_cast<double>(s.DiscTo()) / kRate << " s at " << secondsAt(s.recFrom) << " .. "
+          << secondsAt(s.recTo) << " s\n";
+  }
+  SCOPED_TRACE("what was heard:\n" + table.str());
+  ASSERT_FALSE(heard.empty()) << "nothing was heard";
+
+  // Each start: the first stretch that began after its command.
+  struct Start {
+    const char* what;
+    std::size_t step;
+    double asked;  // disc seconds
+  };
+  const std::vector<Start> allStarts = {
+      {"play from 1", 0, 0.0},
+      {"play from 2 while playing", 1, static_cast<double>(disc.TrackStartFrame(2)) / kRate},
+      {"resume after pause", 3, pausedAt},
+      {"seek", 4, seekTo},
+  };
+  const double soundsWithin = kSoundsWithin * kSlowdown;
+  // How early the monitor may hand a frame over: a 20 ms piece's worth where the device is
+  // held at low latency; else its whole buffer (a few seconds at most).
+  const double earliest = timed ? 0.025 : 3.0;
+  auto after = heard.begin();
+  auto beforePause = heard.end();
+  for (const Start& st : allStarts) {
+    SCOPED_TRACE(st.what);
+    const double command = since(sentAt[st.step]);
+    const auto it = std::find_if(after, heard.end(), [&](const ToneDisc::Stretch& s) {
+      return secondsAt(s.recFrom) >= command - earliest;
+    });
+    if (it == heard.end()) {
+      if (starts) ADD_FAILURE() << st.what << ": nothing heard after the command";
+      continue;
+    }
+    after = it + 1;
+    // Until its first frame sounds, the disc waits at the frame asked for.
+    if (timed) {
+      for (const Reading& r : readings) {
+        const double at = since(r.at);
+        if (at > command + 0.005 && at < secondsAt(it->recFrom) - 0.005 && r.mode == "playing") {
+          EXPECT_NEAR(r.position, st.asked, kPositionSlack + (st.step == 0 ? wakeMissed : 0))
+              << st.what << ": at " << at << " s, before its first frame sounded";
+        }
+      }
+    }
+    if (st.step == 1) beforePause = it;
+    const double first = static_cast<double>(it->discFrom) / kRate;
+    const double latency = secondsAt(it->recFrom) - command;
+    if (starts) {
+      EXPECT_GE(first, st.asked - kFrameSlack) << st.what << ": heard from before the frame asked";
+      const double late = std::max(monitorAhead, st.step == 0 ? wakeMissed : 0);
+      EXPECT_LE(first, st.asked + kFrameSlack + late)
+          << st.what << ": the first frame heard is not the one asked for";
+    }
+    if (timed) {
+      EXPECT_LE(latency, soundsWithin) << st.what << ": sounded late";
+    }
+    std::printf("[ row ] %-26s asked %7.3f s  first heard %7.3f s  after %5.0f ms\n", st.what,
+                st.asked, first, latency * 1000);
+  }
+  // The pause: the last frame heard is where the position says it paused.
+  if (starts && beforePause != heard.end()) {
+    EXPECT_NEAR(static_cast<double>(beforePause->DiscTo()) / kRate, pausedAt, kFrameSlack)
+        << "the last frame heard before the pause is not the paused position";
+    if (timed) {
+      EXPECT_LE(secondsAt(beforePause->recTo) - since(sentAt[2]), soundsWithin)
+          << "the pause came late";
+    }
+  }
+  // Nothing skipped: a stretch for each start, no more; the last one plays to the disc's end.
+  if (starts) {
+    EXPECT_EQ(heard.size(), allStarts.size()) << "the sound jumped";
+  }
+  EXPECT_NEAR(static_cast<double>(heard.back().DiscTo()) / kRate, discSeconds, kFrameSlack)
+      << "the disc's end was not heard to its last frame";
+
+  if (!timed) return;
+  // Every reading is the frame being heard.
+  int wrong = 0;
+  for (const Reading& r : readings) {
+    const double at = since(r.at);
+    double want = -1;
+    for (const ToneDisc::Stretch& s : heard) {
+      if (at >= secondsAt(s.recFrom) + 0.01 && at <= secondsAt(s.recTo) - 0.01) {
+        want = static_cast<double>(s.discFrom + ears.FrameAt(r.at) - s.recFrom) / kRate;
+      }
+    }
+    // Between a command and its first frame the old sound may still be heard (and the monitor
+    // may show the new one up to its head start before the command's reply is read).
+    bool settling = false;
+    for (const Clock::time_point& c : sentAt) {
+      const double after = since(r.at) - since(c);
+      settling = settling || (after > -monitorAhead - 0.005 && after < soundsWithin);
+    }
+    if (want < 0 || r.mode != "playing" || at < 1.0 || settling) continue;
+    if ((r.position < want - kPositionSlack - monitorAhead || r.position > want + kPositionSlack) &&
+        ++wrong <= 5) {
+      ADD_FAILURE() << "at " << at << " s the position read " << r.position << " s while " << want
+                    << " s was heard";
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "readings away from what was heard";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundStartScenario,
+                         ::testing::Combine(::testing::Values(Kind::PulseAudio, Kind::PipeWire),
+                                            ::testing::ValuesIn(kRows)),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  PrivatePulseServer::KindName(std::get<0>(info.param));
+                         });
+
+// A move to another device in the mixer is a start there too: the new device's first frame is
+// the one after the old device's last, with the 20 ms recorder on both monitors.
+class SoundMoveScenario : public ::testing::TestWithParam<Kind> {
+ protected:
+  SoundMoveScenario() : server_(GetParam()) {}
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(why)) GTEST_SKIP() << why;
+  }
+  PrivatePulseServer server_;
+};
+
+TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
+  const ToneDisc disc({225, 113});
+  const std::string cue = disc.Write(server_.Dir());
+  int status = -1;
+  PrivatePulseServer::Run(
+      "pactl load-module module-null-sink sink_name=velmora_other rate=44100 format=s16le "
+      "channels=2 >/dev/null 2>&1",
+      &status);
+  ASSERT_EQ(status, 0) << "no second sink";
+  std::string why;
+  MonitorRecorder oldEars, newEars;
+  ASSERT_TRUE(oldEars.Start(std::string(PrivatePulseServer::kSink) + ".monitor",
+                            MonitorRecorder::Mode::Record, 20, true, false, why))
+      << why;
+  // Waits for the second sink to be there (PipeWire's session manager links it in).
+  bool started = false;
+  for (int i = 0; i < 100 && !started; ++i) {
+    started =
+        newEars.Start("velmora_other.monitor", MonitorRecorder::Mode::Record, 20, true, false, why);
+    if (!started) {
+      newEars.Stop();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  ASSERT_TRUE(started) << why;
+
+  std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
+  ASSERT_TRUE(drive) << why;
+  SystemClock clock;
+  std::unique_ptr<AudioSink> sink = ConnectedPulse(clock);
+  ASSERT_STREQ(sink->Name(), "pulse");
+  PlaybackEngine engine(*drive, std::move(sink), clock);
+  std::this_thread::sleep_for(300ms);
+  engine.Play(0, 338);
+  std::this_thread::sleep_for(1500ms);
+  const std::string inputs = PrivatePulseServer::Run("pactl list short sink-inputs");
+  const int index = std::atoi(inputs.c_str());
+  PrivatePulseServer::Run(
+      "pactl move-sink-input " + std::to_string(index) + " velmora_other >/dev/null 2>&1", &status);
+  ASSERT_EQ(status, 0) << "cannot move the stream; sink inputs:\n" << inputs;
+  std::this_thread::sleep_for(1500ms);
+  const double position = static_cast<double>(engine.PositionFrame()) / kRate;
+  engine.Stop();
+  std::this_thread::sleep_for(400ms);
+  oldEars.Stop();
+  newEars.Stop();
+  if (!kTimed) return;
+
+  const auto before = Joined(GetParam(), disc.Stretches(oldEars.Samples()));
+  const auto after = Joined(GetParam(), disc.Stretches(newEars.Samples()));
+  ASSERT_FALSE(before.empty()) << "nothing heard before the move";
+  ASSERT_FALSE(after.empty()) << "nothing heard after the move";
+  const double lastOld = static_cast<double>(before.back().DiscTo()) / kRate;
+  const double firstNew = static_cast<double>(after.front().discFrom) / kRate;
+  std::printf("[ row ] move: last frame on the old device %.3f s, first on the new %.3f s\n",
+              lastOld, firstNew);
+  EXPECT_NEAR(firstNew, lastOld, kFrameSlack) << "the move lost or repeated sound";
+  EXPECT_EQ(after.size(), 1u) << "the sound jumped on the new device";
+  for (const ToneDisc::Stretch& st : after) {
+    std::printf("  heard on the new device: %.3f .. %.3f s\n",
+                static_cast<double>(st.discFrom) / kRate, static_cast<double>(st.DiscTo()) / kRate);
+  }
+  EXPECT_NEAR(position, static_cast<double>(after.back().DiscTo()) / kRate, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundMoveScenario,
+                         ::testing::Values(Kind::PulseAudio, Kind::PipeWire), [](const auto& info) {
+                           return std::string(PrivatePulseServer::KindName(info.param));
+                         });
+
+}  // namespace
