@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/FaceWindowAccessible.h"
 
 FaceWindowAccessible::FaceWindowAccessible(QWidget* window, FaceAccess& face, FaceFocus& focus)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The wall-clock time of the program's first paint (seconds.nanoseconds), written once to the

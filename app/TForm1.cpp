@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its life (creation, activation, destruction), its display refresh after every
 // poll, the Qt events that carry them, and what the secondary windows and a later launch reach.
 // Commands, menu, keys and tray: TForm1Commands.cpp. Pointer: TForm1Pointer.cpp. Face scale:

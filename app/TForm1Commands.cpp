@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands and the ways to give them besides the skin buttons: the pop-up
 // menu, keys released over the window, and clicks on the notification-area icon.
 #include <QAction>

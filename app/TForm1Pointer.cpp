@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's pointer: press, move and release turned into press feedback, commands,
 // slider drags and window drags, on the 275 x 116 face grid at any scale.
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face at its scale: the window's size for the screen it is on, and the 275 x 116 face
 // drawn at k device pixels a face pixel.
 #include <QPaintEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora: start-up of the program.
 #include <xcb/xcb.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry points of the archive module (ArchiveModule).
 #include "archive/SkinArchive.h"
 #include "platform/module/ModuleEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry points of the names module (NamesModule).
 #include "names/NamesConfig.h"
 #include "names/NetworkDiscNames.h"

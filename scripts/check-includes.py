@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that no two units of the tree include each other, directly or round a circle.
 
 A unit is a header and its source file (app/TForm1.h with app/TForm1.cpp); a source file with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a short while (default 20 s).
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail

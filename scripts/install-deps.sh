@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Velmora need.
 # Returns at once when everything is already there.
 #   scripts/install-deps.sh          build and run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what installs and what Debian gets, on a finished build: the desktop entry and the
 # AppStream metainfo validate, the manual pages render without warnings, an install into a
 # DESTDIR holds exactly the expected files, and the .deb built from it is clean under lintian

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Velmora and runs it. Without --disc or --device it plays the built-in demo disc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -6,6 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "not a git checkout: skipped"; exit 77; }
 tag="SPDX-License-Identifier: GPL-3.0-or-later"
 
 # The files that carry the line, and the comment that holds it.

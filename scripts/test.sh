@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Velmora and runs every test headless (Qt's offscreen platform).
 #   scripts/test.sh              normal build
 #   VELMORA_SANITIZE=1 scripts/test.sh   with AddressSanitizer and UBSan (separate build folder)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the tests of the threaded parts (audio sinks and engine, aux volume, drives, the
 # "cdaudio" device and the CD device over it, the disc-name lookup that loads on a worker)
 # with ThreadSanitizer and runs them.

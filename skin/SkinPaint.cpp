@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/SkinPaint.h"
 
 void PaintCell(TCanvas* canvas, const TRect& dest, TBitmap* bitmap, const TRect& cell) {

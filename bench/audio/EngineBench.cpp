@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU cost of the engine itself: one second of audio through the null sink under a manual
 // clock (so the time measured is the work, not the waiting).
 #include <benchmark/benchmark.h>

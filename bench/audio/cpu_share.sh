@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU share of playing through the engine's PulseAudio sink, beside paplay of the same audio,
 # each with the share of the sound server while it plays, in interleaved rounds; then the ratio
 # of the pairs (player + server against paplay + server). Also playing with no server to reach

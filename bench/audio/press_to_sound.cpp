@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Press-to-sound: from the command to the first frame on the sink's monitor, the player (its
 // output connected, as the window's is once it is up) against paplay of the same audio on the
 // same private server, in interleaved tries; with a 20 ms recorder on the monitor and without.

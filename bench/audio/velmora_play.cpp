@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays generated audio through the engine and a sound output, for CPU measurements:
 //   velmora_play [seconds] [auto|pulse|alsa|null]      plays a generated disc
 //   velmora_play --write-raw FILE [seconds]            writes that audio as raw s16le stereo

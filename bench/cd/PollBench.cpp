@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The once-a-second poll while a disc plays, against the real "cdaudio" device over a
 // generated image: three queries and the OnChange call.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a media-control client waits for the player while a drive-error box is open: the
 // command that opens the box and a command sent while it is open, against a property read with
 // no box (the floor: one round trip through the bus). Each iteration opens the box once. The

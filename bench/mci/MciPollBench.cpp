@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the three queries a player's once-a-second poll sends while a disc plays.
 #include <benchmark/benchmark.h>
 

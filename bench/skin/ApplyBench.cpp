@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying a skin from an archive against the same skin from its folder, and the main
 // window's full repaint at 2x against 1x, each pair measured in the same run. Times are the
 // process's CPU time (all threads), in nanoseconds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and running cost of the player against its floors, side by side in one run, under
 # Xvfb with openbox, a tray (trayer) and a private PulseAudio server with a null sink:
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the start-up and idle figures: the least a Qt 6 program with Velmora's
 // presence costs. A frameless 275 x 116 window that blits one image, a tray icon and a
 // one-second timer that repaints a small area, as the player's poll does.

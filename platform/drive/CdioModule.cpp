@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CdioLibrary's static members, over the drive module (libvelmora-cdio.so, SystemCdioLibrary).
 #include <cstdio>
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/drive/CueImageDrive.h"
 
 std::unique_ptr<CueImageDrive> CueImageDrive::Open(const std::string& cuePath, std::string& error) {

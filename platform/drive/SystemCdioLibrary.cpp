@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real libcdio and libcdio-paranoia behind CdioLibrary and CdioHandle: the drive module
 // (CdioModule).
 #include <cdio/cdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // For a module's source: its exported functions are VELMORA_MODULE_ENTRY, and one file of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/vcl/TTimer.h"
 
 #include "platform/vcl/TApplication.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the player's face read and operated as a screen reader does, through the AT-SPI
 # client library, on a private X server, session bus, accessibility bus and sound server whose
 # output is recorded. The keyboard is driven with xdotool.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The player's face read and operated through AT-SPI, as a screen reader does.
 
   atspi_face.py disc DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc's names where the window shows them: the tracks' titles, so the title line and the
 // play list; in full for the media control. The lookup is a fake that answers when told.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face's controls over the real main window: what the link reads of the widgets and the
 // device, what its presses and settings do, and the keyboard's focus through Qt's key events.
 #include <gtest/gtest.h>

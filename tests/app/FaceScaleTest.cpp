@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face at a whole-number scale: the scale chosen, the pixel arithmetic, and the main
 // window drawn and pressed at 2x and 3x.
 #include <gtest/gtest.h>

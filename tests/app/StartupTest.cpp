@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the window set and its order, the guard, the command line and its "PLAY" scan.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: keys, the pop-up menu, the tray icon and the pointer.
 #include <gtest/gtest.h>
 

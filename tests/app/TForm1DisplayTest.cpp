@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's display: layout places, the refresh after a poll, the tray icon and tip.
 #include <gtest/gtest.h>
 

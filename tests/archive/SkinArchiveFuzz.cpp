@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes open as an archive whose skin files are read within bounds, or
 // are refused with a reason.
 #include <QByteArray>

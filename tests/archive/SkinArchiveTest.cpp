@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive reader over archives written byte by byte, and over the real ones.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheap look at whether the server's socket answers, against sockets made here.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays through a private sound server (PulseAudio, and PipeWire's pulse server) and checks
 // what its null sink received.
 #include <gtest/gtest.h>

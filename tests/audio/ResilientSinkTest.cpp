@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ResilientSink over scripted outputs, with test time: sound joins and leaves at the frame due,
 // and the position runs on in real time throughout.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole device stack (disc image, engine, the "pulse" output, the "cdaudio" device) against
 // a private sound server that other clients share, that goes away, comes back or hangs; each
 // scenario runs on PulseAudio and on PipeWire's pulse server. The disc's tones tell a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every start of playback heard from the frame asked for: the whole device stack (disc image,
 // engine, the "pulse" output, the "cdaudio" device) plays a tone disc on a private sound
 // server beside the clients a desktop has, while a client of the sink's monitor records what

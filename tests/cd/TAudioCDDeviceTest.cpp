@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction, the transport operations and the shuffle pick of TAudioCD.
 #include <ostream>
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAudioCD end to end: the real "cdaudio" device over a generated image, played silently by a
 // manual clock, polled once per second of disc time.
 #include <gtest/gtest.h>

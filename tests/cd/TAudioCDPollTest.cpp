@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The poll: disc arrival and removal, the disc table, and the play rules at track and disc ends.
 #include <ostream>
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD line volume: finding the aux device and the knob conversions.
 #include <cstdint>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a launch's command line asks for: our own options are never PLAY arguments, and what
 // desktops pass on a disc insert names the drive.
 #include <gtest/gtest.h>

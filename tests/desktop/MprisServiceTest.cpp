@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media control against a fake window on a private bus, called as a client would.
 #include <gtest/gtest.h>
 

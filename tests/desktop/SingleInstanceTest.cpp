@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One player per session, on a private bus: the first launch holds the name, a later one hands
 // its request over, --new-instance runs beside it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the media control: what a client's command does to the window,
 // its menu and the drive, exactly as the keys would.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the player on a private X server (openbox, trayer), a private session bus and a
 # private sound server, driven by playerctl and the bus as a desktop's media controls would.
 # Each command is checked where a user would see or hear it: the state the window reports

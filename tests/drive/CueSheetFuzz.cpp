@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for the cue-sheet reader and the disc layout (built with -DVELMORA_FUZZ=ON).
 // Sheets that name a.bin, b.wav or c.flac find small files of those names.
 //   build-fuzz/tests/drive/velmora_cue_fuzz -max_total_time=60 corpus/

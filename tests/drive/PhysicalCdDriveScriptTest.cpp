@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PhysicalCdDrive over a scripted libcdio: disc changes with the tray shut, a slow drive, a
 // drive missing, forbidden or busy, the read speed, and reads over bad sectors.
 #include <gtest/gtest.h>

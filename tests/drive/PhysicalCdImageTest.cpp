@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PhysicalCdDrive end to end over the images libcdio reads with its own drivers (BIN/CUE and
 // cdrdao .toc): the table of contents, the names, the audio to the sample, a track crossing
 // without a gap, a data track, and an image cut short.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other projects' test images (VELMORA_SHARED_DIR/cdimages); skipped when absent.
 #include <gtest/gtest.h>
 

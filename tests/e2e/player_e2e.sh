@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the player on a private X server with a window manager and a tray, playing a
 # generated disc image into a private sound server whose output is recorded.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc's names through the device's "info" command: from a cue sheet's TITLE and
 // PERFORMER lines (our image drive) and from a cdrdao sheet's CD-Text (libcdio's driver under
 // the physical drive), and an Enhanced CD's data track that is never played.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as commands to the device over a fake drive.
 //
 // Input: byte 0 picks the reply buffer size, byte 1 the disc and whether the device is opened

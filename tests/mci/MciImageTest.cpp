@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device over generated disc images: the replies a player relies on, in every letter case
 // and every image kind, and playback by a manual clock.
 #include <gtest/gtest.h>

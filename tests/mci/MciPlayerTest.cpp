@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's CD object over the real device and a disc image whose first track is 4: it
 // counts tracks from 1, and the device's numbering lets it play such a disc unchanged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The velmora-mci program end to end: a generated image, commands on stdin, replies on stdout.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A module as another build of the program would leave it: the loader must refuse it.
 #include "platform/module/ModuleEntry.h"
 

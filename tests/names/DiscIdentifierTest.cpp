@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc ID from a table of contents, against the service's published example.
 #include <gtest/gtest.h>
 

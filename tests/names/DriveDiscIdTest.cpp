@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same disc image has the same disc ID through our cue reader (--disc) and through
 // libcdio's driver (--device).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer: the answer parser and name chooser on arbitrary bytes.
 #include <cstddef>
 #include <cstdint>

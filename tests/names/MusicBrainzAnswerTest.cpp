@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the names from the service's answers, written for the tests in its JSON format.
 #include <gtest/gtest.h>
 

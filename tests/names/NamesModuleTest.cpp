@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lookup as the program gets it: from its module, configured by the environment.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lookup against a local server that answers as the web service and the cover archive do.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the player names a disc from a local name service and shows the names where a
 # user sees them (the window's title line, the media control's metadata with the cover), again
 # from the cache once the service is gone, and sends nothing with --no-lookup.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The name services for the end-to-end test, on 127.0.0.1: a disc ID lookup that knows every
 disc (it answers in the web service's JSON for the ID asked about, with three tracks) and the
 cover archive with one front image behind a redirect. Each request goes to LOG as one line:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in skin: runs against the stand-in artwork (VELMORA_STUB_ARTWORK, cell-coded) and
 // against the program's own resources. The checks without the stub guard hold for any
 // artwork of the built-in sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes stand-ins for the nine built-in skin bitmaps, cell-coded and of the built-in sizes,
 // into the folder given as the only argument, so that the built-in load can be tested before
 // and apart from the real artwork.

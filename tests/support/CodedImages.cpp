@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/CodedImages.h"
 
 TColor CodeOf(int tag, int x, int y) {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared pieces of the end-to-end scripts: a private session with its own X server, window
 # manager, tray, session bus and sound server, each started here and ended by its PID.
 #

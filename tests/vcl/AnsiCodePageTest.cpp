@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts between Unicode and the ANSI code page the windows keep them in.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes either decode or are refused with a reason, within bounds.
 #include <QByteArray>
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who hears that the program is about to wait on a box, and when the waiting counts as open.
 #include <gtest/gtest.h>
 

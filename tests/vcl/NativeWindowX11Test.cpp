@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs under a private X server with a window manager (see CMakeLists.txt): checks that the
 // skip-taskbar state reaches the window, before and after mapping and across hide and show.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora_drag_source PATH...: a small window titled "velmora-drag-source"; a press on it
 // starts a real drag (XDND on X11) of the paths as file URLs, which ends where the pointer
 // is released. Prints the drop action ("copy" or "ignored") and exits.

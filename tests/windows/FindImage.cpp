@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora_find_image HAYSTACK NEEDLE: prints "x y" of the first place where NEEDLE appears in
 // HAYSTACK pixel for pixel (alpha ignored), or nothing and exit status 1. For end-to-end
 // checks that must find the window on a compositor's screenshot.

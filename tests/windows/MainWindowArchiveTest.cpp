@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Skin archives over the real main window: the same pixels as the folder they were unpacked
 // into, refusals that leave the skin alone, and drops onto the window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin chooser over the real main window: what applying a skin does to its pixels.
 #include <gtest/gtest.h>
 

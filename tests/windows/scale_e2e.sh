@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end on a private X server: the main window at whole-number scales. For each screen
 # setting (Xft.dpi 120, 144, 192, 288 through xrdb; QT_FONT_DPI 144, 288; QT_SCALE_FACTOR
 # 1.25, 1.5, 2, 3; --scale) the window is 275k x 116k device pixels for k the ratio rounded

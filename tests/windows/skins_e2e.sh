@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the skin chooser and the about box on a private X server. Opens the chooser
 # from the main window's pop-up menu with the pointer, applies every skin of the shared skins
 # folder one after another (and "none" last), and checks each time that the program lives,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under private weston compositors, with Qt's wayland platform.
 # - Headless weston (outputs at 1x and 2x, and --scale 2 on 1x): the player runs, says once
 #   on stderr what Wayland cannot do, and its face is on the compositor's screenshot at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-demodisc: synthesises the demo disc, demo.cue with one FLAC file per track.
 //
 //   velmora-demodisc --out DIR

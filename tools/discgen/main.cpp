@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-discgen: writes a test disc image (cue sheet plus BIN, WAV, FLAC or AIFF files).
 //
 //   velmora-discgen --out DIR [--name NAME] [--format bin|motorola|wav|flac|aiff]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skingen: draws the built-in skin, the icons and the about-box logo.
 //
 //   skingen OUTDIR [--preview FILE.png] [--preview-states FILE.png] [--sheets FILE.png]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-mci: the "cdaudio" device on a terminal. One command per line on stdin, one line of
 // reply per command on stdout; playback runs in real time between the lines. --probe instead
 // prints what the drive makes of its disc, for a bug report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in skin as the program sees it: through the embedded resources and the
 // platform's bitmap class, checked against the cells the built-in layout reads.
 #include <gtest/gtest.h>
