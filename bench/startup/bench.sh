@@ -254,6 +254,9 @@ print("%-42s %10.4f %10.4f" % ("  player", pa_player, player))
 print("%-42s %10.4f %10.4f" % ("  sound server", pa_server, server))
 print("%-42s %10.4f %10.4f" % ("  together (goal for velmora: <= 0.12)", pa_player + pa_server,
                                  player + server))
+together, floor = player + server, pa_player + pa_server
+print("playing against paplay (player + server): %.2fx (goal <= 3x)"
+      % (together / floor if floor > 0 else float("inf")))
 print("%-42s %10s %10.2f" % ("RSS playing (MiB)", "", $rss_playing / 1024))
 print("first paint ratio %.2f with --sink pulse (goal <= 1.20), %.2f with --sink null"
       % ($paint_velmora / $paint_floor, $paint_null / $paint_floor))
