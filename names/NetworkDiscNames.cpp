@@ -152,6 +152,9 @@ void NetworkDiscNames::Send() {
 }
 
 void NetworkDiscNames::Answered(const HttpGet::Result& result) {
+  // The pace counts from the answer as well as from the send: a request slow to leave (the
+  // first one sets up the connection) must not bring the next one closer at the service.
+  if (step_ != Step::Cover) sinceLookup_.start();
   // The request object is done; it goes once its callback has returned.
   get_.release()->deleteLater();
   // With nothing more to ask, the connections and their buffers go too (after the request

@@ -48,7 +48,7 @@ class NetworkDiscNames : public QObject, public DiscNames {
   std::unique_ptr<QNetworkAccessManager> network_;  // made for the first request
   std::unique_ptr<HttpGet> get_;
   QTimer wait_;
-  QElapsedTimer sinceLookup_;  // invalid until the first lookup was sent
+  QElapsedTimer sinceLookup_;  // since the last lookup was sent or answered; invalid before one
 
   bool haveDisc_ = false;
   DiscIdentity disc_;

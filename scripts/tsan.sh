@@ -23,6 +23,7 @@ export VELMORA_SHARED_DIR=${VELMORA_SHARED_DIR:-$root/../shared}
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
 status=0
 for f in "${folders[@]}"; do
-  ctest --test-dir "$build/$f" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+  # The end-to-end scripts need the whole program, which this build leaves out.
+  ctest --test-dir "$build/$f" -E "_e2e$" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
 done
 exit $status
