@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/TSlideArea.h"
 
+#include <QImage>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -71,19 +72,55 @@ void TSlideArea::placeDot() {
 }
 
 void TSlideArea::paint(const TRect& thumbCell, TCanvas* canvas) {
-  PaintCell(canvas, destRect, bitmap, backgroundCell);
+  // Multiply first, then truncate: the thumb reaches one pixel past right at value 100.
+  const int thumbLeft =
+      ClampToInt(static_cast<std::int64_t>(width - thumbWidth) * value / 100 + left);
+  const TRect thumb(thumbLeft, top, ClampToInt(std::int64_t{thumbLeft} + thumbWidth), bottom);
+  const TRect dot(dotX - 2, dotY - 2, dotX + 2, dotY + 2);
+  const TRect mark = knobMode ? dot : thumb;
+  // The background wipes the thumb or dot before it is drawn again, so drawn straight onto the
+  // window every refresh would report a change (and cost a repaint and a flush) even where
+  // the slider has not moved. It is composed aside and copied over in one go instead; the copy
+  // reports only pixels that differ.
+  QImage* const face = canvas ? canvas->Image() : nullptr;
+  // (Only where a plain box covers everything drawn, and the face is opaque as the copy makes
+  // it; anything else is drawn straight on.)
+  const bool aside = bitmap && destRect.Width() > 0 && destRect.Height() > 0 && mark.Width() > 0 &&
+                     mark.Height() > 0 && face && !face->isNull() &&
+                     face->format() == QImage::Format_RGB32;
+  if (!aside) {
+    paintOn(canvas, thumbCell, destRect, mark);
+    return;
+  }
+  const int x0 = std::max(std::min(destRect.left, mark.left), 0);
+  const int y0 = std::max(std::min(destRect.top, mark.top), 0);
+  const int x1 = std::min(std::max(destRect.right, mark.right), face->width());
+  const int y1 = std::min(std::max(destRect.bottom, mark.bottom), face->height());
+  if (knobMode) {
+    canvas->Pen.Color = kDotPen;  // as drawing the dot straight on leaves them
+    canvas->Brush.Color = kDotBrush;
+  }
+  if (x0 >= x1 || y0 >= y1) return;  // nothing of it lies on the face
+  QImage composed = face->copy(x0, y0, x1 - x0, y1 - y0);
+  TCanvas draft(&composed);
+  const auto moved = [x0, y0](const TRect& r) {
+    return TRect(r.left - x0, r.top - y0, r.right - x0, r.bottom - y0);
+  };
+  paintOn(&draft, thumbCell, moved(destRect), moved(mark));
+  canvas->CopyRect(TRect(x0, y0, x1, y1), &draft, TRect(0, 0, x1 - x0, y1 - y0));
+}
+
+void TSlideArea::paintOn(TCanvas* canvas, const TRect& thumbCell, const TRect& dest,
+                         const TRect& mark) {
+  PaintCell(canvas, dest, bitmap, backgroundCell);
   if (knobMode) {
     if (!canvas) return;
     canvas->Pen.Color = kDotPen;
     canvas->Brush.Color = kDotBrush;
-    canvas->Ellipse(dotX - 2, dotY - 2, dotX + 2, dotY + 2);
+    canvas->Ellipse(mark.left, mark.top, mark.right, mark.bottom);
     return;
   }
-  // Multiply first, then truncate: the thumb reaches one pixel past right at value 100.
-  const int thumbLeft =
-      ClampToInt(static_cast<std::int64_t>(width - thumbWidth) * value / 100 + left);
-  PaintCell(canvas, TRect(thumbLeft, top, ClampToInt(std::int64_t{thumbLeft} + thumbWidth), bottom),
-            bitmap, thumbCell);
+  PaintCell(canvas, mark, bitmap, thumbCell);
 }
 
 void TSlideArea::DrawReleased(TCanvas* canvas) {

@@ -40,4 +40,6 @@ class TSlideArea {
   void placeDot();
   // The background, then the dot (knob mode) or the thumb with thumbCell at value.
   void paint(const TRect& thumbCell, TCanvas* canvas);
+  // The same onto canvas, with the track at dest and the thumb or dot at mark.
+  void paintOn(TCanvas* canvas, const TRect& thumbCell, const TRect& dest, const TRect& mark);
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <vector>
+
 #include "skin/TSlideArea.h"
 #include "tests/skin/SkinTestSupport.h"
 
@@ -220,6 +223,40 @@ TEST_F(KnobFixture, KnobModeAloneIsNotPainted) {
   knob.SetKnobMode(false);
   knob.SetKnobMode(true);
   EXPECT_TRUE(Untouched(w, TRect(0, 0, 275, 116)));
+}
+
+// Drawn again where it stands, a slider reports no change (the window then repaints nothing);
+// moved, it reports the area it changed.
+TEST_F(KnobFixture, RedrawnInPlaceReportsNothing) {
+  TBitmap barBitmap;
+  FillCoded(barBitmap, 307, 10, kTag);
+  TSlideArea bar(16, 72, 264, 82, &barBitmap);
+  bar.SetSliderCell(kThumb);
+  bar.SetSliderPressedCell(kThumbPressed);
+  bar.SetBackgroundCell(kTrack);
+  struct Case {
+    const char* name;
+    TSlideArea* slider;
+    int moveTo;
+  } const cases[] = {{"bar", &bar, 60}, {"bar at its end", &bar, 100}, {"knob", &knob, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    c.slider->SetValue(40, &w.canvas);
+    const QImage before = w.image.copy();
+    std::vector<TRect> reported;
+    w.canvas.OnChanged = [&reported](const TRect& r) { reported.push_back(r); };
+    c.slider->SetValue(40, &w.canvas);
+    c.slider->Draw(&w.canvas);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(w.image, before);
+    c.slider->SetValue(c.moveTo, &w.canvas);
+    ASSERT_EQ(reported.size(), 1u);
+    Window fresh;
+    c.slider->SetValue(c.moveTo, &fresh.canvas);
+    EXPECT_EQ(w.image, fresh.image);  // the same pixels as drawn straight onto a fresh window
+    c.slider->value = 40;
+  }
 }
 
 }  // namespace
