@@ -26,7 +26,8 @@ class FaceAccess {
   virtual bool Checked(FaceControl control) const = 0;
   // Sliders: 0..100.
   virtual int Value(FaceControl control) const = 0;
-  // Labels: the text as a person reads it (not upper-cased); empty when the face shows none.
+  // Labels: the text as a person reads it (not upper-cased), in UTF-8; empty when the face
+  // shows none.
   virtual std::string Text(FaceControl control) const = 0;
   // Buttons and toggles: what a click's release on the control does.
   virtual void Press(FaceControl control) = 0;

@@ -123,7 +123,7 @@ void FaceControlAccessible::setCurrentValue(const QVariant& value) {
 }
 
 QString FaceControlAccessible::labelText() const {
-  return QString::fromLatin1(face_.Text(control_));
+  return QString::fromUtf8(face_.Text(control_));
 }
 
 void FaceControlAccessible::selection(int, int* startOffset, int* endOffset) const {

@@ -6,6 +6,7 @@
 #include "access/FaceAccessibility.h"
 #include "app/TForm1.h"
 #include "cd/TAudioCD.h"
+#include "platform/vcl/AnsiCodePage.h"
 #include "platform/vcl/TApplication.h"
 
 namespace {
@@ -102,7 +103,9 @@ std::string FaceAccessLink::Text(FaceControl control) const {
       if (!cd.mediaPresent) return "No media present";
       const int index = cd.currentTrack - 1;
       if (index < 0 || index >= static_cast<int>(cd.tracks.size())) return std::string();
-      return trimmed(cd.tracks[static_cast<std::size_t>(index)]->title);
+      // The title is kept in the skin font's code page; a screen reader gets Unicode.
+      const std::string& title = cd.tracks[static_cast<std::size_t>(index)]->title;
+      return AnsiCodePage::ToUnicode(trimmed(title)).toStdString();
     }
     case FaceControl::Time: {
       const std::string minutes = trimmed(form_.minutesDisplay->text);

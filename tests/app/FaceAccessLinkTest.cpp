@@ -64,6 +64,13 @@ TEST_F(FaceAccessLinkTest, LabelsReadAsAPersonReadsThem) {
   EXPECT_EQ(link->Text(FaceControl::Time), "");
 }
 
+TEST_F(FaceAccessLinkTest, TheTitleReadsInUnicodeWhateverTheCodePageHolds) {
+  CreateWithDisc();
+  // The title is kept in the skin font's code page (Windows-1252): 0xE9 is é, 0x80 is €.
+  form->audioCD->tracks[0]->title = "Caf\xE9 \x80 5";
+  EXPECT_EQ(link->Text(FaceControl::Title), "Caf\u00E9 \u20AC 5");
+}
+
 TEST_F(FaceAccessLinkTest, PressesRunWhatAReleaseOnTheButtonRuns) {
   CreateWithDisc();
   link->Press(FaceControl::Play);
