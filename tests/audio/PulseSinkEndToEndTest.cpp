@@ -251,9 +251,14 @@ TEST_P(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
   EXPECT_EQ(engine.Position(), 85);
   const std::vector<std::int16_t> recorded = StopRecording();
   const std::vector<Stretch> parts = Stretches(recorded, 10 * kSector, 85 * kSector);
+  ASSERT_FALSE(parts.empty()) << "nothing of the range was heard";
+  // Under ThreadSanitizer the ALSA plugin's own thread, slowed many times, can fall behind the
+  // server and leave a gap: that build looks for races, the others judge the gaps.
+#if !defined(__SANITIZE_THREAD__)
   ASSERT_EQ(parts.size(), 1u);
-  EXPECT_LT(parts[0].firstFrame, 10 * kSector + 44100 / 20);
-  EXPECT_EQ(parts[0].firstFrame + parts[0].frames, 85 * kSector);
+#endif
+  EXPECT_LT(parts.front().firstFrame, 10 * kSector + 44100 / 20);
+  EXPECT_EQ(parts.back().firstFrame + parts.back().frames, 85 * kSector);
 }
 
 TEST_P(PulseEndToEnd, PauseSilencesAtOnceAndResumePlaysOnFromThere) {
