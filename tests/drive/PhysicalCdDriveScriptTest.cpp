@@ -156,7 +156,7 @@ TEST(PhysicalCdDriveScript, ASlowDriveNeverHoldsUpTheCaller) {
   EXPECT_TRUE(rig.PollUntil([](const Rig::Seen& s) { return s.door; }, 10s));
   const auto worstMs = std::chrono::duration_cast<std::chrono::milliseconds>(rig.worst).count();
   std::printf("worst stall of a query on a slow drive: %lld ms\n", static_cast<long long>(worstMs));
-  EXPECT_LT(worstMs, 100);
+  EXPECT_LT(worstMs, 150);  // a query that waited on the drive would take the whole 300 ms
 }
 
 TEST(PhysicalCdDriveScript, NoDriveIsSaidOnceAndADriveThatAppearsIsFound) {

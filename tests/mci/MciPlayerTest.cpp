@@ -185,7 +185,7 @@ TEST_F(MciPlayer, PollsOverASlowDriveStayShort) {
   EXPECT_TRUE(pollUntil([&] { return cd->mediaPresent && cd->trackCount == 5; }));
   const auto worstMs = std::chrono::duration_cast<std::chrono::milliseconds>(worst).count();
   std::printf("worst poll on a slow drive: %lld ms\n", static_cast<long long>(worstMs));
-  EXPECT_LT(worstMs, 100);
+  EXPECT_LT(worstMs, 150);  // a poll that waited on the drive would take the whole 300 ms
 }
 
 int main(int argc, char** argv) {

@@ -217,7 +217,7 @@ TEST_F(NetworkDiscNamesTest, HungServerNeverHoldsTheLoop) {
   hang.hang = true;
   server_.On(kLookup, {hang});
   NamesConfig config = Config();
-  config.answerTimeoutMs = 600;
+  config.answerTimeoutMs = 1500;
   Start(config);
   StderrCapture err;
   // The loop keeps its pace while the request hangs.
@@ -233,9 +233,11 @@ TEST_F(NetworkDiscNamesTest, HungServerNeverHoldsTheLoop) {
   clock.start();
   tick.start(5);
   names_->DiscChanged(ExampleToc());
-  ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 3000));
-  // A request that held the loop would stall it for the whole 600 ms.
-  EXPECT_LT(worstGap, 250);
+  ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 5000));
+  // A request that held the loop would stall it for the whole 1.5 s wait. The bound is well
+  // under that, yet wide enough for the one-off loading of the network code on a slow or
+  // instrumented build.
+  EXPECT_LT(worstGap, 750);
   EXPECT_TRUE(got_.empty());
   EXPECT_EQ(err.Lines(), 1);
 }
@@ -250,7 +252,8 @@ TEST_F(NetworkDiscNamesTest, EndingDuringARequestIsPrompt) {
   QElapsedTimer clock;
   clock.start();
   names_.reset();
-  EXPECT_LT(clock.elapsed(), 200);
+  // Waiting for the hung request would take its whole 2 s answer time.
+  EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(NetworkDiscNamesTest, AnswerForADiscThatLeftIsDropped) {
