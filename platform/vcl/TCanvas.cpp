@@ -64,6 +64,12 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas* source, const TRect& so
     snapshot = *src;
     src = &snapshot;
   }
+  // A copy at its own size (the common case: every cell of the face) walks rows straight.
+  if (dx.extent == sx.extent && dy.extent == sy.extent && dx.extent > 0 && dy.extent > 0) {
+    if (copySameSize(x0, x1, y0, y1, sx.origin - dx.origin, sy.origin - dy.origin, *src))
+      changed(TRect(x0, y0, x1, y1));
+    return;
+  }
   int inlineMap[kInlineMap];
   std::vector<int> heapMap;
   const int w = x1 - x0, h = y1 - y0;
@@ -99,6 +105,28 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas* source, const TRect& so
     }
   }
   if (any) changed(TRect(x0, y0, x1, y1));
+}
+
+bool TCanvas::copySameSize(int x0, int x1, int y0, int y1, int shiftX, int shiftY,
+                           const QImage& src) {
+  // Only the part whose source lies inside the source image is copied, as the mapped copy
+  // leaves the rest.
+  x0 = std::max(x0, -shiftX);
+  x1 = std::min(x1, src.width() - shiftX);
+  y0 = std::max(y0, -shiftY);
+  y1 = std::min(y1, src.height() - shiftY);
+  bool any = false;
+  for (int y = y0; y < y1; ++y) {
+    const QRgb* srow = reinterpret_cast<const QRgb*>(src.constScanLine(y + shiftY)) + shiftX;
+    const QRgb* crow = reinterpret_cast<const QRgb*>(target_->constScanLine(y));
+    int x = x0;
+    while (x < x1 && crow[x] == (srow[x] | 0xFF000000u)) ++x;
+    if (x == x1) continue;  // rows are written only where they differ, as below
+    QRgb* drow = reinterpret_cast<QRgb*>(target_->scanLine(y));
+    for (; x < x1; ++x) drow[x] = srow[x] | 0xFF000000u;
+    any = true;
+  }
+  return any;
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {

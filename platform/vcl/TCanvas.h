@@ -45,5 +45,7 @@ class TCanvas {
 
  private:
   void changed(const TRect& r) const;
+  // Copies [x0, x1) x [y0, y1) from src shifted by (shiftX, shiftY); true when a pixel changed.
+  bool copySameSize(int x0, int x1, int y0, int y1, int shiftX, int shiftY, const QImage& src);
   QImage* target_;
 };
