@@ -13,17 +13,20 @@ namespace {
 constexpr char kName[] = "Velmora";
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
-// Four seconds in all, asked for in steps of a second, so that neither the engine nor the
-// server wakes more than about once a second for us (measured beside paplay on one server:
-// half-second steps cost the pair about half as much again). With ADJUST_LATENCY the server
-// splits the four seconds between its device buffer and ours and lets its device sleep long
-// while we are alone on it; when a low-latency client (a level meter, a recorder, a call)
-// holds the device at a few milliseconds, our own queue still holds the seconds, so the device
-// never runs dry. The stall such a client seemed to cause came from elsewhere: a server starts
-// a new stream only most of a second after it was created (see WarmUpLocked), whatever its
-// buffer, so the stream is warmed up before it is used. The start buffer is small so that
-// play, seek and resume are heard at once; after an underflow the server waits for it again
-// (re-prebuffers) while the frames it still had count as heard in real time.
+// Four seconds queued in all (the device's buffer and our stream's queue together; WritableFrames
+// keeps it there), asked for in steps of a second, so that neither the engine nor the server
+// wakes more than about once a second for us. The server is not asked to fit its device to the
+// stream (no ADJUST_LATENCY): it keeps the device buffer it gives any stream that asks nothing
+// (two seconds on a null sink, as paplay gets), and its device thread wakes as seldom as for
+// paplay; fitted, the device buffer halves and the server costs half as much again (measured
+// beside paplay on one server; half-second steps cost as much). When a low-latency client (a
+// level meter, a recorder, a call) holds the device at a few milliseconds, our own queue
+// still holds the seconds, so the device never runs dry. The stall such a client seemed to
+// cause came from elsewhere: a server starts a new stream only most of a second after it was
+// created (see WarmUpLocked), whatever its buffer, so the stream is warmed up before it is
+// used. The start buffer is small so that play, seek and resume are heard at once; after an
+// underflow the server waits for it again (re-prebuffers) while the frames it still had count
+// as heard in real time.
 constexpr double kLatencySeconds = 4.0;
 constexpr double kRequestSeconds = 1.0;
 constexpr double kStartSeconds = 0.2;
@@ -181,11 +184,10 @@ bool PulseSink::Open(std::string& error) {
   attr.prebuf = BytesOf(kStartSeconds);
   attr.minreq = BytesOf(kRequestSeconds);
   attr.fragsize = static_cast<std::uint32_t>(-1);
-  // The server splits the latency between its device buffer and ours. Timing is interpolated
-  // here and refreshed only now and then (RefreshTimingLocked): every refresh is a round trip
-  // that wakes both sides, and waking is what costs.
-  const auto flags = static_cast<pa_stream_flags_t>(
-      PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+  // Timing is interpolated here and refreshed only now and then (RefreshTimingLocked): every
+  // refresh is a round trip that wakes both sides, and waking is what costs.
+  const auto flags =
+      static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_START_CORKED);
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     return fail("cannot start a stream");
   }

@@ -20,13 +20,17 @@ constexpr auto kSilentTick = 500ms;
 constexpr auto kRetryEvery = 1000ms;
 // While nothing plays, a machine without any sound output is not asked every second.
 constexpr auto kIdleRetryEvery = 5000ms;
-constexpr auto kWatchTick = 1000ms;
+// While an output is live, every call of the engine's (it wakes every second or two while it
+// plays) and every reading of the position watches it; the worker looks in only now and then
+// besides, so that a playing machine is not woken once more a second for it.
+constexpr auto kLiveWatchTick = 5000ms;
 // A live output whose position stands still this long while it holds this much unplayed
 // sound has stopped answering.
 constexpr std::int64_t kHungMicros = 3000000;
 constexpr std::int64_t kHungQueuedFrames = audio_time::kSampleRate / 4;
 // More than any output keeps; only a broken position could make the kept frames grow past it.
 constexpr std::int64_t kMostKeptFrames = 10 * audio_time::kSampleRate;
+constexpr std::size_t kSpareChunks = 2;
 
 const char kNothingOpened[] = "velmora: no sound device or server; playing silently";
 
@@ -139,7 +143,7 @@ void ResilientSink::Worker() {
     // The engine waits on the clock with a second's slack for room calls; silent room comes
     // by the clock, so say it here.
     if (!live_ && wake_ && !paused_ && written_ > 0) wake_();
-    changed_.wait_for(lock, live_ ? kWatchTick : kSilentTick);
+    changed_.wait_for(lock, live_ ? kLiveWatchTick : kSilentTick);
   }
   lock.unlock();
   // pending_, live_ and retired_ go with the object.
@@ -147,7 +151,7 @@ void ResilientSink::Worker() {
 
 std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   std::unique_lock lock(mutex_);
-  if (live_ && live_->Lost()) FallBackLocked();
+  WatchLocked();
   if (live_ || !pending_) return live_;
   // The new output starts with what is due now; until it plays, the position waits there.
   const std::int64_t heard = HeardLocked();
@@ -182,20 +186,21 @@ std::int64_t ResilientSink::HeardLocked() {
   return lastHeard_;
 }
 
-void ResilientSink::WatchLocked() {
-  if (!live_) return;
+std::int64_t ResilientSink::WatchLocked() {
+  if (!live_) return HeardLocked();
   if (live_->Lost()) {
     FallBackLocked();
-    return;
+    return HeardLocked();
   }
   const std::int64_t now = clock_.NowMicros();
   const std::int64_t heard = HeardLocked();
   if (paused_ || heard != stillHeard_ || written_ - heard < kHungQueuedFrames) {
     stillHeard_ = heard;
     stillSince_ = now;
-    return;
+    return heard;
   }
   if (now - stillSince_ > kHungMicros) FallBackLocked();
+  return HeardLocked();
 }
 
 void ResilientSink::FallBackLocked() {
@@ -214,8 +219,15 @@ void ResilientSink::TrimLocked() {
     const auto frames = static_cast<std::int64_t>(kept_.front().size() / 2);
     if (keptFrom_ + frames > keepFrom) break;
     keptFrom_ += frames;
+    Recycle(std::move(kept_.front()));
     kept_.pop_front();
   }
+}
+
+void ResilientSink::Recycle(std::vector<std::int16_t>&& chunk) {
+  // A few chunks are kept for the next writes: a fresh allocation of this size would come as
+  // new pages from the system, each faulted in as the samples are copied.
+  if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunk));
 }
 
 bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
@@ -223,7 +235,13 @@ bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
   bool toLive = false;
   {
     std::lock_guard lock(mutex_);
-    kept_.emplace_back(samples, samples + 2 * frames);
+    if (spare_.empty()) {
+      kept_.emplace_back(samples, samples + 2 * frames);
+    } else {
+      kept_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+      kept_.back().assign(samples, samples + 2 * frames);
+    }
     written_ += static_cast<std::int64_t>(frames);
     endOfData_ = false;
     toLive = live && live == live_;
@@ -237,8 +255,8 @@ bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
 
 std::int64_t ResilientSink::PlayedFrames() {
   std::lock_guard lock(mutex_);
-  WatchLocked();
-  return HeardLocked();
+  // Watching reads the position already; each reading of a live output takes its lock.
+  return WatchLocked();
 }
 
 void ResilientSink::Flush() {
@@ -249,6 +267,7 @@ void ResilientSink::Flush() {
   liveBase_ = 0;
   lastHeard_ = 0;
   stillHeard_ = -1;
+  for (std::vector<std::int16_t>& chunk : kept_) Recycle(std::move(chunk));
   kept_.clear();
   keptFrom_ = 0;
   endOfData_ = false;

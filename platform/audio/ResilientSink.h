@@ -23,9 +23,10 @@ class Clock;
 // the position moves, ranges end on time, and nothing waits for a server.
 //
 // A worker thread opens the first output that works, in the order given: at once, then about
-// once a second while none is up and something plays (every few seconds while nothing does). It
-// also watches the live one and gives it up when it fails (Lost) or when its position stands still
-// for a few seconds while it holds sound (a server that stopped answering). The frames written and
+// once a second while none is up and something plays (every few seconds while nothing does). The
+// live one is watched on every call and position reading (and by the worker now and then), and
+// given up when it fails (Lost) or when its position stands still for a few seconds while it
+// holds sound (a server that stopped answering). The frames written and
 // not yet heard are kept, so an output that comes up (first connection or a later one) starts with
 // the frames due at that moment: sound joins at the position playback has reached, never from where
 // an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
@@ -80,9 +81,11 @@ class ResilientSink : public AudioSink {
   // The live output for a call from the engine's thread, taking a new one over first.
   std::shared_ptr<AudioSink> LiveForEngine();
   std::int64_t HeardLocked();
-  void WatchLocked();
+  // Gives up a live output that failed or hung; returns the frames heard.
+  std::int64_t WatchLocked();
   void FallBackLocked();
   void TrimLocked();
+  void Recycle(std::vector<std::int16_t>&& chunk);
 
   const std::vector<Output> outputs_;
   Clock& clock_;
@@ -104,6 +107,7 @@ class ResilientSink : public AudioSink {
   // Frames [keptFrom_, written_), as written (so a trim drops whole writes, copying nothing).
   std::deque<std::vector<std::int16_t>> kept_;
   std::int64_t keptFrom_ = 0;
+  std::vector<std::vector<std::int16_t>> spare_;  // chunks trimmed off, for reuse
   bool paused_ = false;
   bool endOfData_ = false;
   std::function<void()> wake_;

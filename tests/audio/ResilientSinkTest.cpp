@@ -100,6 +100,18 @@ class ResilientSinkTest : public ::testing::Test {
     return latest_;
   }
 
+  // Two seconds written while playing, then an output up and taken over, half a second heard.
+  ScriptedOutput* PlayingHalfASecondIn() {
+    sink_.AwaitFirstAttempt(5000);
+    sink_.SetPaused(false);
+    WriteFrames(0, Ms(2000));
+    ScriptedOutput* out = Connect();
+    if (!out) return nullptr;
+    sink_.WritableFrames();
+    clock_.Advance(500000);
+    return out;
+  }
+
   void WriteFrames(std::int64_t from, std::int64_t count) {
     const std::vector<std::int16_t> samples = FakeCdDrive::Expected(from, from + count);
     sink_.Write(samples.data(), static_cast<std::size_t>(count));
@@ -146,13 +158,8 @@ TEST_F(ResilientSinkTest, SoundJoinsAndLeavesAtTheFrameDueWhileTimeRunsOn) {
 }
 
 TEST_F(ResilientSinkTest, AnOutputThatHangsIsGivenUpAndTimeRunsOn) {
-  sink_.AwaitFirstAttempt(5000);
-  sink_.SetPaused(false);
-  WriteFrames(0, Ms(2000));
-  ScriptedOutput* out = Connect();
+  ScriptedOutput* out = PlayingHalfASecondIn();
   ASSERT_TRUE(out);
-  sink_.WritableFrames();
-  clock_.Advance(500000);
   EXPECT_EQ(sink_.PlayedFrames(), Ms(500));
   out->SetHung();
   clock_.Advance(2000000);
@@ -162,6 +169,19 @@ TEST_F(ResilientSinkTest, AnOutputThatHangsIsGivenUpAndTimeRunsOn) {
   EXPECT_STREQ(sink_.Name(), "null");
   clock_.Advance(500000);
   EXPECT_EQ(sink_.PlayedFrames(), Ms(1000));
+}
+
+// Nobody reads the position (a tool that only plays): the engine's own calls, which come every
+// second or two while it plays, see the hang, without the worker looking in.
+TEST_F(ResilientSinkTest, AHangIsSeenByTheEnginesCallsAlone) {
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  sink_.WritableFrames();
+  out->SetHung();
+  sink_.WritableFrames();
+  clock_.Advance(3500000);
+  sink_.WritableFrames();
+  EXPECT_STREQ(sink_.Name(), "null");
 }
 
 }  // namespace

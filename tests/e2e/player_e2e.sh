@@ -33,13 +33,16 @@ e2e_private_session
 e2e_start_xvfb
 e2e_start_openbox
 e2e_start_trayer
-# The sound server with a null sink, and its monitor recorded.
+# The sound server with a null sink, and its monitor recorded by a 20 ms recorder: a recorder
+# that asks for nothing lets a null sink mix its whole device buffer (two seconds) ahead, and
+# its monitor then hands over what a device would have had rewound away (Stop's restart of the
+# track, stopped a moment later), not what speakers play.
 if [[ "$sound" == pipewire ]]; then
   e2e_start_pipewire e2e
 else
   e2e_start_pulse e2e
 fi
-e2e_record e2e "$work/rec.raw"
+e2e_record e2e "$work/rec.raw" 20
 sleep 0.5
 
 # --- the disc: three tones of 20, 15 and 10 seconds in one BIN file ---
