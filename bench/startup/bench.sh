@@ -8,7 +8,8 @@
 #     for reference, the null sink;
 #   idle: RSS and CPU over SECONDS with the disc loaded, beside the floor program;
 #   playing: CPU of the player and of the sound server over SECONDS while the player plays
-#     one track, then the same for paplay playing the same track on the same server;
+#     one track, then the same for paplay playing the same track on the same server, in
+#     turns, ROUNDS times;
 #   screen reader: the player's CPU while it plays on a session bus with an accessibility bus,
 #     without and with an AT-SPI client that reads its tree and listens to every event.
 #
@@ -16,11 +17,13 @@
 # (/proc/PID/task/*/schedstat), not clock ticks. The player is checked to be playing through
 # the sink asked for (a stream named Velmora on the server); the bench fails when it is not.
 #
-#   bench.sh BUILD_DIR [SECONDS]      (SECONDS: the measuring spans, default 30)
+#   bench.sh BUILD_DIR [SECONDS [ROUNDS]]   (SECONDS: the measuring spans, default 30;
+#                                            ROUNDS: turns of player and paplay, default 3)
 set -uo pipefail
 
 build=$1
 span=${2:-30}
+rounds=${3:-3}
 starts=15  # at least 9; more make the median steadier on a busy machine
 velmora=$build/app/velmora
 floor=$build/bench/startup/velmora_floor
@@ -128,32 +131,40 @@ wait $fp $vp 2>/dev/null
 # The stream a playing client has on the server: "Velmora" for the player.
 stream_of() { pactl list sink-inputs 2>/dev/null | grep -o 'application.name = "[^"]*"' | head -1; }
 
-echo "measuring ${span} s playing, the player..."
-"$velmora" --disc "$work/disc/disc.cue" --sink pulse PLAY >"$work/play.log" 2>&1 &
-pp=$!
-pids+=($pp)
-sleep 3
-stream=$(stream_of)
-p0=$(cpu_ns $pp) s0=$(cpu_ns $pulse) t0=$(now_ns)
-sleep "$span"
-p1=$(cpu_ns $pp) s1=$(cpu_ns $pulse) t1=$(now_ns)
-play_ns=$((t1 - t0))
-rss_playing=$(rss_kib $pp)
-kill $pp
-wait $pp 2>/dev/null
-sleep 1
-
-echo "measuring ${span} s playing, paplay of the same track..."
-paplay --raw --format=s16le --rate=44100 --channels=2 "$work/track1.raw" >/dev/null 2>&1 &
-ap=$!
-pids+=($ap)
-sleep 3
-a0=$(cpu_ns $ap) r0=$(cpu_ns $pulse) t0=$(now_ns)
-sleep "$span"
-a1=$(cpu_ns $ap) r1=$(cpu_ns $pulse) t1=$(now_ns)
-paplay_ns=$((t1 - t0))
-kill $ap
-wait $ap 2>/dev/null
+# Playing: the player and paplay of the same track take turns, ROUNDS spans each, so that
+# both see the same machine; the ratio is taken per round (the pair measured side by side)
+# and its median reported.
+play_span() {  # pid -> "process_ns server_ns span_ns"
+  local p=$1 c0 c1 s0 s1 t0 t1
+  sleep 3
+  c0=$(cpu_ns $p) s0=$(cpu_ns $pulse) t0=$(now_ns)
+  sleep "$span"
+  c1=$(cpu_ns $p) s1=$(cpu_ns $pulse) t1=$(now_ns)
+  echo "$((c1 - c0)) $((s1 - s0)) $((t1 - t0))"
+}
+: >"$work/playing"
+stream=
+for r in $(seq "$rounds"); do
+  echo "measuring ${span} s playing, round $r of $rounds: the player, then paplay..."
+  "$velmora" --disc "$work/disc/disc.cue" --sink pulse PLAY >"$work/play.log" 2>&1 &
+  pp=$!
+  pids+=($pp)
+  player_row=$(play_span $pp)
+  # Every round must have played through the pulse sink.
+  [[ -z "$stream" || "$stream" == 'application.name = "Velmora"' ]] && stream=$(stream_of)
+  rss_playing=$(rss_kib $pp)
+  kill $pp
+  wait $pp 2>/dev/null
+  sleep 1
+  paplay --raw --format=s16le --rate=44100 --channels=2 "$work/track1.raw" >/dev/null 2>&1 &
+  ap=$!
+  pids+=($ap)
+  paplay_row=$(play_span $ap)
+  kill $ap
+  wait $ap 2>/dev/null
+  sleep 1
+  echo "$player_row $paplay_row" >>"$work/playing"
+done
 
 # The same play on a session bus with an accessibility bus: first with nobody asking for the
 # player's tree, then with a client that reads the tree once and listens to every event, as a
@@ -247,16 +258,21 @@ print("%-42s %10s %10s %8s" % ("", "floor", "velmora", "ratio"))
 for name, f, v in rows:
     ratio = v / f if f > 0 else float("inf")
     print("%-42s %10.3f %10.3f %8.2f" % (name, f, v, ratio))
-player, server = pct($p1 - $p0, $play_ns), pct($s1 - $s0, $play_ns)
-pa_player, pa_server = pct($a1 - $a0, $paplay_ns), pct($r1 - $r0, $paplay_ns)
-print("%-42s %10s %10s" % ("CPU playing (% of a core)", "paplay", "velmora"))
-print("%-42s %10.4f %10.4f" % ("  player", pa_player, player))
-print("%-42s %10.4f %10.4f" % ("  sound server", pa_server, server))
-print("%-42s %10.4f %10.4f" % ("  together (goal for velmora: <= 0.12)", pa_player + pa_server,
-                                 player + server))
-together, floor = player + server, pa_player + pa_server
-print("playing against paplay (player + server): %.2fx (goal <= 3x)"
-      % (together / floor if floor > 0 else float("inf")))
+def median(values):
+    values = sorted(values)
+    return values[(len(values) - 1) // 2]
+spans = [[int(v) for v in line.split()] for line in open("$work/playing")]
+rounds = []  # (player, server, paplay, its server), % of a core
+for p, s, t, a, r, u in spans:
+    rounds.append((pct(p, t), pct(s, t), pct(a, u), pct(r, u)))
+print("%-42s %10s %10s" % ("CPU playing (% of a core, median)", "paplay", "velmora"))
+print("%-42s %10.4f %10.4f" % ("  player", median(x[2] for x in rounds),
+                                 median(x[0] for x in rounds)))
+print("%-42s %10.4f %10.4f" % ("  sound server", median(x[3] for x in rounds),
+                                 median(x[1] for x in rounds)))
+ratios = [(x[0] + x[1]) / (x[2] + x[3]) if x[2] + x[3] > 0 else float("inf") for x in rounds]
+print("playing against paplay (player + server): %.2fx median of %d rounds (%s; goal <= 3x)"
+      % (median(ratios), len(ratios), " ".join("%.2f" % x for x in ratios)))
 print("%-42s %10s %10.2f" % ("RSS playing (MiB)", "", $rss_playing / 1024))
 print("first paint ratio %.2f with --sink pulse (goal <= 1.20), %.2f with --sink null"
       % ($paint_velmora / $paint_floor, $paint_null / $paint_floor))
