@@ -8,8 +8,14 @@
 #include <QNetworkAccessManager>
 #include <QThread>
 #include <QUuid>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
+#if QT_CONFIG(ssl)
+#include <QSslConfiguration>
+#endif
 
 #include "names/MusicBrainzAnswer.h"
 
@@ -70,6 +76,27 @@ QByteArray DecodedFormat(const QByteArray& bytes) {
 }
 
 const QString kInclude = QStringLiteral("inc=artist-credits+recordings&fmt=json");
+
+// The first HTTPS request would load the TLS backend (a Qt plugin and OpenSSL: about 10 ms of
+// loading and relocating) inside the call that makes it, on the window's thread. It is loaded
+// once, on a thread of its own, and a request waits for it there instead.
+constexpr int kTlsLookAgainMs = 5;
+
+bool TlsLoaded() {
+#if QT_CONFIG(ssl)
+  static const std::shared_future<void> loading = []() -> std::shared_future<void> {
+    try {
+      return std::async(std::launch::async, [] { (void)QSslConfiguration::defaultConfiguration(); })
+          .share();
+    } catch (const std::system_error&) {
+      return {};  // no thread to spare: the request loads it itself
+    }
+  }();
+  return !loading.valid() || loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+#else
+  return true;
+#endif
+}
 
 }  // namespace
 
@@ -144,6 +171,10 @@ void NetworkDiscNames::Send() {
       url = Under(base, "/release/" + QString::fromStdString(entry_.release) + "/front-250");
       limits.maxBytes = config_.maxCoverBytes;
       break;
+  }
+  if (url.scheme() == QLatin1String("https") && !TlsLoaded()) {
+    wait_.start(kTlsLookAgainMs);
+    return;
   }
   if (step_ != Step::Cover) sinceLookup_.start();
   if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
