@@ -242,6 +242,23 @@ TEST_F(NetworkDiscNamesTest, HungServerNeverHoldsTheLoop) {
   EXPECT_EQ(err.Lines(), 1);
 }
 
+// The service's own scheme: the request waits for the TLS back end to load off the window's
+// thread, then goes out (the local server speaks no TLS, so it is never answered).
+TEST_F(NetworkDiscNamesTest, AnHttpsBaseIsAskedOnceTlsIsReady) {
+  NamesConfig config = Config();
+  QUrl base = config.musicBrainz;
+  base.setScheme(QStringLiteral("https"));
+  config.musicBrainz = base;
+  config.answerTimeoutMs = 600;
+  Start(config);
+  StderrCapture err;
+  names_->DiscChanged(ExampleToc());
+  ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 5000)) << "the request never went out";
+  EXPECT_NE(err.Text().find("no answer in time"), std::string::npos) << err.Text();
+  EXPECT_EQ(err.Lines(), 1);
+  EXPECT_TRUE(got_.empty());
+}
+
 TEST_F(NetworkDiscNamesTest, EndingDuringARequestIsPrompt) {
   Reply hang;
   hang.hang = true;
