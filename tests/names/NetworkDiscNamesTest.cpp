@@ -80,6 +80,12 @@ class NetworkDiscNamesTest : public testing::Test {
     names_->OnNames = [this](const DiscNamesInfo& n) { got_.push_back(n); };
   }
   void Start() { Start(Config()); }
+  // A case of a table starts with nothing heard and nothing in the cache.
+  void StartAfresh() {
+    got_.clear();
+    QDir(cacheDir_.path() + "/velmora").removeRecursively();
+    Start();
+  }
 
   bool WaitNames(std::size_t count, int ms = 3000) {
     return WaitFor([&] { return got_.size() >= count; }, ms);
@@ -304,9 +310,7 @@ TEST_F(NetworkDiscNamesTest, BadAnswersAreRefusedWithOneLine) {
   };
   for (const Case& c : cases) {
     server_.On(kLookup, c.lookup);
-    got_.clear();
-    QDir(cacheDir_.path() + "/velmora").removeRecursively();
-    Start();
+    StartAfresh();
     StderrCapture err;
     names_->DiscChanged(ExampleToc());
     ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 3000)) << c.what;
@@ -331,9 +335,7 @@ TEST_F(NetworkDiscNamesTest, CoverThatDoesNotDecodeKeepsTheNames) {
   for (const auto& c : cases) {
     server_.On(kLookup, {Ok(Answer("single.json"))});
     server_.On(kCover, {Ok(c.bytes)});
-    QDir(cacheDir_.path() + "/velmora").removeRecursively();
-    got_.clear();
-    Start();
+    StartAfresh();
     StderrCapture err;
     names_->DiscChanged(ExampleToc());
     ASSERT_TRUE(WaitNames(1)) << c.what;
@@ -364,9 +366,7 @@ TEST_F(NetworkDiscNamesTest, CoverRedirectsAndSizeAreBounded) {
   for (const Case& c : cases) {
     server_.On(kLookup, {Ok(Answer("single.json"))});
     for (const auto& [path, reply] : c.routes) server_.On(path, {reply});
-    got_.clear();
-    QDir(cacheDir_.path() + "/velmora").removeRecursively();
-    Start();
+    StartAfresh();
     StderrCapture err;
     names_->DiscChanged(ExampleToc());
     ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 4000)) << c.what;
