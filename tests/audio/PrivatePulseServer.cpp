@@ -75,7 +75,7 @@ PrivatePulseServer::~PrivatePulseServer() {
   }
 }
 
-bool PrivatePulseServer::Start(std::string& why) {
+bool PrivatePulseServer::Installed(std::string& why) const {
   for (const Needs& needs : kNeeds) {
     if (needs.kind != kind_) continue;
     for (const char* program : needs.programs) {
@@ -85,6 +85,11 @@ bool PrivatePulseServer::Start(std::string& why) {
       }
     }
   }
+  return true;
+}
+
+bool PrivatePulseServer::Start(std::string& why) {
+  if (!Installed(why)) return false;
   char pattern[] = "/tmp/velmora-pulse-XXXXXX";
   if (!::mkdtemp(pattern)) {
     why = "cannot make a temporary folder";
@@ -146,12 +151,20 @@ bool PrivatePulseServer::StartServer(std::string& why) {
     why = "the private pipewire-pulse server did not come up";
     return false;
   }
+  // pipewire-pulse may answer before it can make nodes ("Not supported"): asked again then.
   int status = -1;
-  Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
-          " rate=44100 format=s16le channels=2" +
-          (suspendIdle_ ? " sink_properties=session.suspend-timeout-seconds=1" : "") +
-          " >/dev/null 2>&1",
-      &status);
+  for (int i = 0; i < 100 && status != 0; ++i) {
+    if (i > 0) std::this_thread::sleep_for(50ms);
+    Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
+            " rate=44100 format=s16le channels=2" +
+            (suspendIdle_ ? " sink_properties=session.suspend-timeout-seconds=1" : "") +
+            " >/dev/null 2>&1",
+        &status);
+  }
+  if (status != 0) {
+    why = "pipewire-pulse would not load a null sink";
+    return false;
+  }
   // The sink is there once the session manager has linked it in; only then can it become
   // the default.
   for (int i = 0; i < 250; ++i) {

@@ -30,6 +30,9 @@ class PrivatePulseServer {
   friend void PrintTo(Kind kind, std::ostream* os) { *os << KindName(kind); }
   // False (with the reason) when the server's programs are not installed or do not come up.
   bool Start(std::string& why);
+  // False (with the reason) when a program the server needs is not installed: a test skips
+  // then, and fails when an installed server does not come up.
+  bool Installed(std::string& why) const;
   const std::string& Dir() const { return dir_; }
   // Kills the server now (SIGKILL; the folder and the session bus stay).
   void Kill();

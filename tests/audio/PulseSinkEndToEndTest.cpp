@@ -159,7 +159,8 @@ class PulseEndToEnd : public ::testing::TestWithParam<Kind> {
 
   void SetUp() override {
     std::string why;
-    if (!server_.Start(why)) GTEST_SKIP() << why;
+    if (!server_.Installed(why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(server_.Start(why)) << why;
   }
 
   // Starts recording the null sink's monitor; returns once the recorder delivers. The

@@ -196,7 +196,8 @@ class SoundServerScenario : public ::testing::TestWithParam<std::tuple<Kind, Sce
 
   void SetUp() override {
     std::string why;
-    if (!server_.Start(why)) GTEST_SKIP() << why;
+    if (!server_.Installed(why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(server_.Start(why)) << why;
   }
 
   pid_t Record(int latencyMs, const std::string& file) {

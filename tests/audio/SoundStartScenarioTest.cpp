@@ -124,7 +124,8 @@ class SoundStartScenario : public ::testing::TestWithParam<std::tuple<Kind, Row>
 
   void SetUp() override {
     std::string why;
-    if (!server_.Start(why)) GTEST_SKIP() << why;
+    if (!server_.Installed(why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(server_.Start(why)) << why;
   }
 
   static std::string Send(Mci& mci, const std::string& command) {
@@ -387,7 +388,8 @@ class SoundMoveScenario : public ::testing::TestWithParam<Kind> {
   SoundMoveScenario() : server_(GetParam()) {}
   void SetUp() override {
     std::string why;
-    if (!server_.Start(why)) GTEST_SKIP() << why;
+    if (!server_.Installed(why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(server_.Start(why)) << why;
   }
   PrivatePulseServer server_;
 };

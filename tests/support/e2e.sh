@@ -148,9 +148,20 @@ e2e_start_pipewire() {
   export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || fail "the sound server did not start"
-  pactl load-module module-null-sink sink_name="$1" rate=44100 format=s16le channels=2 >/dev/null
-  for _ in $(seq 50); do pactl list short sinks | grep -q "$1" && break; sleep 0.1; done
-  pactl set-default-sink "$1"
+  # pipewire-pulse may answer before it can make nodes ("Not supported"): asked again then.
+  local loaded=0
+  for _ in $(seq 100); do
+    pactl load-module module-null-sink sink_name="$1" rate=44100 format=s16le channels=2 \
+      >/dev/null 2>"$work/null-sink.err" && loaded=1 && break
+    sleep 0.05
+  done
+  ((loaded)) || fail "pipewire-pulse would not load a null sink: $(cat "$work/null-sink.err")"
+  for _ in $(seq 100); do
+    pactl set-default-sink "$1" 2>/dev/null
+    [[ "$(pactl get-default-sink 2>/dev/null)" == "$1" ]] && break
+    sleep 0.05
+  done
+  [[ "$(pactl get-default-sink 2>/dev/null)" == "$1" ]] || fail "the null sink $1 did not appear"
 }
 
 # e2e_record SINK FILE [LATENCY_MS]: records the sink's monitor, as the speakers would hear it
