@@ -31,6 +31,10 @@ constexpr std::int64_t kHungQueuedFrames = audio_time::kSampleRate / 4;
 // More than any output keeps; only a broken position could make the kept frames grow past it.
 constexpr std::int64_t kMostKeptFrames = 10 * audio_time::kSampleRate;
 constexpr std::size_t kSpareChunks = 2;
+// The longest a start waits for the first attempt: connecting and the server's start of a new
+// stream take up to a second or so beside a low-latency client; a server that hangs longer is
+// played past silently, and joined at the frame due once it answers.
+constexpr std::int64_t kFirstWaitMicros = 3000000;
 
 const char kNothingOpened[] = "velmora: no sound device or server; playing silently";
 
@@ -92,6 +96,7 @@ void ResilientSink::AnnounceFirst(const char* name, const std::string& why) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   firstWarning_ = line;
   firstAttemptDone_ = true;
+  if (!name) EndFirstWaitLocked();
   changed_.notify_all();
 }
 
@@ -113,6 +118,7 @@ void ResilientSink::Worker() {
     if (pending_ && pending_->Lost()) {
       dead.push_back(std::move(pending_));
       name_ = "null";
+      EndFirstWaitLocked();
     }
     if (!dead.empty()) {
       lock.unlock();
@@ -157,6 +163,7 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   const std::int64_t heard = HeardLocked();
   live_ = std::shared_ptr<AudioSink>(std::move(pending_));
   liveBase_ = heard;
+  EndFirstWaitLocked();
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
   std::vector<std::int16_t> due;
@@ -179,7 +186,19 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   return live;
 }
 
+void ResilientSink::PaceLocked() {
+  pacer_.SetPaused(paused_ || firstWait_);
+}
+
+void ResilientSink::EndFirstWaitLocked() {
+  if (!firstWait_) return;
+  firstWait_ = false;
+  PaceLocked();
+}
+
 std::int64_t ResilientSink::HeardLocked() {
+  if (firstWait_ && firstWaitFrom_ >= 0 && clock_.NowMicros() - firstWaitFrom_ >= kFirstWaitMicros)
+    EndFirstWaitLocked();
   const std::int64_t heard =
       live_ ? liveBase_ + std::max<std::int64_t>(live_->PlayedFrames(), 0) : pacer_.PlayedFrames();
   lastHeard_ = std::max(lastHeard_, std::clamp<std::int64_t>(heard, 0, written_));
@@ -242,6 +261,10 @@ bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
       spare_.pop_back();
       kept_.back().assign(samples, samples + 2 * frames);
     }
+    if (firstWait_ && firstWaitFrom_ < 0) {
+      firstWaitFrom_ = clock_.NowMicros();
+      PaceLocked();
+    }
     written_ += static_cast<std::int64_t>(frames);
     endOfData_ = false;
     toLive = live && live == live_;
@@ -279,7 +302,7 @@ void ResilientSink::SetPaused(bool paused) {
   {
     std::lock_guard lock(mutex_);
     paused_ = paused;
-    pacer_.SetPaused(paused);
+    PaceLocked();
   }
   changed_.notify_all();  // playing again: the worker retries sooner
   if (live) live->SetPaused(paused);

@@ -30,7 +30,10 @@ class Clock;
 // not yet heard are kept, so an output that comes up (first connection or a later one) starts with
 // the frames due at that moment: sound joins at the position playback has reached, never from where
 // an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
-// thread never waits for a connection.
+// thread never waits for a connection. Only the first attempt is waited for: a start made
+// before it has ended (a program that plays as it starts) stands at its first frame until the
+// output found takes it over or none is found, for a few seconds at most, so the sound it
+// starts with is heard from that frame rather than joined late.
 //
 // Contract as AudioSink; Open always succeeds. The clock must outlive the sink. Outputs are
 // opened, watched and destroyed on the worker thread (a lost output may also be destroyed on
@@ -85,6 +88,9 @@ class ResilientSink : public AudioSink {
   std::int64_t WatchLocked();
   void FallBackLocked();
   void TrimLocked();
+  // The pacer stands still while paused, and while a start waits for the first attempt.
+  void PaceLocked();
+  void EndFirstWaitLocked();
   void Recycle(std::vector<std::int16_t>&& chunk);
 
   const std::vector<Output> outputs_;
@@ -114,6 +120,8 @@ class ResilientSink : public AudioSink {
   std::uint16_t left_ = 65535;
   std::uint16_t right_ = 65535;
   bool firstAttemptDone_ = false;
+  bool firstWait_ = true;            // frames written wait for the first attempt's output
+  std::int64_t firstWaitFrom_ = -1;  // when the first of them was written
   std::string firstWarning_;
   bool connecting_ = true;  // false until Connect when made with connectLater
   bool quit_ = false;

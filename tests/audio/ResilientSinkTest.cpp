@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioTime.h"
 #include "platform/audio/ClockPacer.h"
@@ -189,7 +192,7 @@ TEST_F(ResilientSinkTest, AHangIsSeenByTheEnginesCallsAlone) {
 namespace {
 
 // Made to connect later (as a starting program makes it), the sink tries no output before
-// Connect, keeps real time meanwhile, and connects once told to.
+// Connect, and connects once told to.
 TEST(ResilientSinkConnectLater, TriesNothingUntilConnect) {
   ManualClock clock;
   std::atomic<int> tries{0};
@@ -206,6 +209,97 @@ TEST(ResilientSinkConnectLater, TriesNothingUntilConnect) {
   sink.Connect();
   EXPECT_EQ(sink.AwaitFirstAttempt(5000), "velmora: no sound device or server; playing silently");
   EXPECT_GE(tries.load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A start made while the first attempt to reach an output is still under way (a program that
+// plays as it starts) waits for that attempt: the disc stands at its first frame, and the
+// output that comes up starts with it; none found, time runs on from then. The wait is bounded.
+class FirstAttemptTest : public ::testing::Test {
+ protected:
+  enum class Outcome { Pending, Opens, NoOutput };
+
+  FirstAttemptTest()
+      : sink_({{"scripted",
+                [this](std::string& error) -> std::unique_ptr<AudioSink> {
+                  std::unique_lock lock(mutex_);
+                  asked_ = true;
+                  changed_.notify_all();
+                  changed_.wait(lock, [this] { return outcome_ != Outcome::Pending; });
+                  if (outcome_ == Outcome::NoOutput) {
+                    error = "not here";
+                    return nullptr;
+                  }
+                  auto out = std::make_unique<ScriptedOutput>(clock_, true);
+                  opened_ = out.get();
+                  return out;
+                }}},
+              clock_, true, "") {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return asked_; });
+  }
+  ~FirstAttemptTest() override { End(Outcome::NoOutput); }
+
+  void End(Outcome outcome) {
+    {
+      std::lock_guard lock(mutex_);
+      if (outcome_ != Outcome::Pending) return;
+      outcome_ = outcome;
+    }
+    changed_.notify_all();
+  }
+
+  void PlaySecondsFromTheStart(int seconds) {
+    sink_.Flush();
+    sink_.SetPaused(false);
+    const std::vector<std::int16_t> samples = FakeCdDrive::Expected(0, Ms(1000) * seconds);
+    sink_.Write(samples.data(), samples.size() / 2);
+  }
+
+  ManualClock clock_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asked_ = false;
+  Outcome outcome_ = Outcome::Pending;
+  ScriptedOutput* opened_ = nullptr;
+  ResilientSink sink_;
+};
+
+TEST_F(FirstAttemptTest, TheOutputThatComesUpStartsWithTheFirstFrame) {
+  PlaySecondsFromTheStart(2);
+  clock_.Advance(800000);
+  EXPECT_EQ(sink_.PlayedFrames(), 0) << "the disc waits at its first frame";
+  End(Outcome::Opens);
+  sink_.AwaitFirstAttempt(5000);
+  sink_.WritableFrames();  // the engine's next call takes the output over
+  ASSERT_TRUE(opened_);
+  EXPECT_EQ(opened_->FirstSample(), FakeCdDrive::SampleAt(0, 0));
+  clock_.Advance(300000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(300));
+}
+
+TEST_F(FirstAttemptTest, NoneFoundTimeRunsOnFromThen) {
+  PlaySecondsFromTheStart(2);
+  clock_.Advance(500000);
+  EXPECT_EQ(sink_.PlayedFrames(), 0);
+  End(Outcome::NoOutput);
+  sink_.AwaitFirstAttempt(5000);
+  EXPECT_EQ(sink_.PlayedFrames(), 0);
+  clock_.Advance(400000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(400)) << "silent, in real time from the attempt's end";
+}
+
+TEST_F(FirstAttemptTest, AnAttemptThatHangsIsWaitedForThreeSecondsAtMost) {
+  PlaySecondsFromTheStart(2);
+  clock_.Advance(2900000);
+  EXPECT_EQ(sink_.PlayedFrames(), 0);
+  clock_.Advance(100000);
+  sink_.PlayedFrames();
+  clock_.Advance(500000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500)) << "after the wait, time runs on silently";
 }
 
 }  // namespace

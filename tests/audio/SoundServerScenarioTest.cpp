@@ -329,10 +329,14 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   for (const Reading& r : readings) worstStall = std::max(worstStall, r.stall);
   EXPECT_LT(worstStall, sc.stallLimit * kSlowdown);
   const bool positionsCount = sc.freezeAt < 0;  // a hung server holds the sound a while
+  // Played before the output was up, the disc stands at its first frame until the output has
+  // taken it over, and counts from there.
+  const double waited = sc.awaitSink ? 0 : joinedAt;
   int wrong = 0;
   for (const Reading& r : readings) {
     if (r.at > discSeconds - 0.15) break;
-    const bool ok = r.mode == "playing" && (!positionsCount || std::abs(r.position - r.at) <= 0.1);
+    const double due = std::max(0.0, r.at - waited);
+    const bool ok = r.mode == "playing" && (!positionsCount || std::abs(r.position - due) <= 0.1);
     if (!ok && ++wrong <= 5) {
       ADD_FAILURE() << "at " << r.at << " s: " << r.mode << " at " << r.position << " s";
     }
@@ -372,10 +376,9 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
     EXPECT_NEAR(heard.lastDiscTime, stoppedAt, 0.1);
   };
   if (!recording.empty()) {
-    // Played before the output was up, it is heard from the frame reached when it came.
+    // Played before the output was up or after, it is heard from its first frame.
     ASSERT_GE(joinedAt, 0) << "the output never came up";
-    ASSERT_NO_FATAL_FAILURE(
-        checkHeard(recording, sc.recorderMs / 1000.0, 0, sc.awaitSink ? 0 : joinedAt + 0.2));
+    ASSERT_NO_FATAL_FAILURE(checkHeard(recording, sc.recorderMs / 1000.0, 0, 0));
   }
   if (sc.restartAt >= 0) {
     ASSERT_GE(restartedAt.load(), 0) << "the new server did not come up";
