@@ -150,7 +150,8 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   const bool starts = MonitorShowsStarts(std::get<0>(GetParam()), std::get<1>(GetParam()));
   // PulseAudio's monitor hands a frame over as it is mixed, up to the device's buffer (a few
   // tens of milliseconds beside these clients) before it sounds, and misses as much of a new
-  // stream's head (paplay's too): that much more is allowed late and on the position.
+  // stream's head (paplay's too): that much more is allowed late, past a pause and on the
+  // position.
   const double monitorAhead = std::get<0>(GetParam()) == Kind::PulseAudio ? 0.040 : 0;
   // 3 s, 1.5 s and 2 s.
   const ToneDisc disc({225, 113, 150});
@@ -329,10 +330,14 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
     std::printf("[ row ] %-26s asked %7.3f s  first heard %7.3f s  after %5.0f ms\n", st.what,
                 st.asked, first, latency * 1000);
   }
-  // The pause: the last frame heard is where the position says it paused.
+  // The pause: the last frame heard is where the position says it paused. The monitor may
+  // have been handed up to the device's buffer more (mixed, then rewound away by the cork).
   if (starts && beforePause != heard.end()) {
-    EXPECT_NEAR(static_cast<double>(beforePause->DiscTo()) / kRate, pausedAt, kFrameSlack)
-        << "the last frame heard before the pause is not the paused position";
+    const double lastHeard = static_cast<double>(beforePause->DiscTo()) / kRate;
+    EXPECT_GE(lastHeard, pausedAt - kFrameSlack)
+        << "the last frame heard before the pause is before the paused position";
+    EXPECT_LE(lastHeard, pausedAt + kFrameSlack + monitorAhead)
+        << "the last frame heard before the pause is after the paused position";
     if (timed) {
       EXPECT_LE(secondsAt(beforePause->recTo) - since(sentAt[2]), soundsWithin)
           << "the pause came late";
