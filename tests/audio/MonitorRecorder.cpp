@@ -139,6 +139,11 @@ void MonitorRecorder::Stop() {
   loop_ = nullptr;
 }
 
+std::int64_t MonitorRecorder::Received() {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::int64_t>(samples_.size() / 2);
+}
+
 double MonitorRecorder::SecondsOf(std::int64_t frame) const {
   const auto first =
       std::lower_bound(arrivals_.begin(), arrivals_.end(), frame,

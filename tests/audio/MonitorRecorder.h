@@ -33,6 +33,8 @@ class MonitorRecorder {
   void Uncork();
   void Stop();
 
+  // Frames handed over so far; any thread, while recording.
+  std::int64_t Received();
   const std::vector<std::int16_t>& Samples() const { return samples_; }
   // When frame (of Samples) was played, from the arrivals: a piece is handed over only after
   // its last frame was played, so the earliest arrival less the frames before it is closest.

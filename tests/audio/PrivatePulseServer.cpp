@@ -145,6 +145,15 @@ bool PrivatePulseServer::StartServer(std::string& why) {
     return false;
   }
   servers_.push_back(Spawn({"pipewire"}, log + ".pipewire"));
+  // The session manager gives up at once when PipeWire is not listening yet (and without it
+  // nothing is linked and no default is kept): it starts once the socket is there.
+  const std::string socket = dir_ + "/pipewire-0";
+  for (int i = 0; i < 250 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(20ms);
+  if (!std::filesystem::exists(socket)) {
+    why = "the private pipewire server did not come up";
+    return false;
+  }
   servers_.push_back(Spawn({"wireplumber"}, log + ".wireplumber"));
   servers_.push_back(Spawn({"pipewire-pulse"}, log + ".pulse"));
   if (!WaitForServer()) {
@@ -167,7 +176,7 @@ bool PrivatePulseServer::StartServer(std::string& why) {
   }
   // The sink is there once the session manager has linked it in; only then can it become
   // the default.
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 750; ++i) {
     Run(std::string("pactl set-default-sink ") + kSink + " >/dev/null 2>&1");
     if (Run("pactl get-default-sink 2>/dev/null").find(kSink) == 0) return true;
     std::this_thread::sleep_for(20ms);
@@ -189,6 +198,9 @@ bool PrivatePulseServer::WaitForServer() {
 void PrivatePulseServer::Kill() {
   for (auto it = servers_.rbegin(); it != servers_.rend(); ++it) Finish(*it, SIGKILL);
   servers_.clear();
+  // A killed PipeWire leaves its socket behind; a new one is known to listen once it is back.
+  std::error_code ignored;
+  if (kind_ == Kind::PipeWire) std::filesystem::remove(dir_ + "/pipewire-0", ignored);
 }
 
 bool PrivatePulseServer::Restart(std::string& why) {

@@ -424,6 +424,12 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
     }
   }
   ASSERT_TRUE(started) << why;
+  // A monitor whose stream is not linked in yet hands over nothing, not even silence: both
+  // ears are heard from before the player starts.
+  for (int i = 0; i < 200 && (oldEars.Received() == 0 || newEars.Received() == 0); ++i)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_GT(oldEars.Received(), 0) << "the first device's monitor hands over nothing";
+  ASSERT_GT(newEars.Received(), 0) << "the second device's monitor hands over nothing";
 
   std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
   ASSERT_TRUE(drive) << why;

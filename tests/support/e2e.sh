@@ -141,6 +141,10 @@ e2e_start_pipewire() {
   for _ in $(seq 50); do [[ -S "$work/bus" ]] && break; sleep 0.1; done
   pipewire >"$work/pipewire.log" 2>&1 &
   pids+=($!)
+  # The session manager gives up at once when PipeWire is not listening yet (and without it
+  # nothing is linked and no default is kept): it starts once the socket is there.
+  for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/pipewire-0" ]] && break; sleep 0.05; done
+  [[ -S "$XDG_RUNTIME_DIR/pipewire-0" ]] || fail "pipewire did not come up"
   wireplumber >"$work/wireplumber.log" 2>&1 &
   pids+=($!)
   pipewire-pulse >"$work/pulse.log" 2>&1 &
@@ -156,12 +160,18 @@ e2e_start_pipewire() {
     sleep 0.05
   done
   ((loaded)) || fail "pipewire-pulse would not load a null sink: $(cat "$work/null-sink.err")"
-  for _ in $(seq 100); do
-    pactl set-default-sink "$1" 2>/dev/null
+  # It becomes the default once the session manager has linked it in and keeps the defaults.
+  for _ in $(seq 300); do
+    pactl set-default-sink "$1" 2>"$work/default-sink.err"
     [[ "$(pactl get-default-sink 2>/dev/null)" == "$1" ]] && break
     sleep 0.05
   done
-  [[ "$(pactl get-default-sink 2>/dev/null)" == "$1" ]] || fail "the null sink $1 did not appear"
+  if [[ "$(pactl get-default-sink 2>/dev/null)" != "$1" ]]; then
+    echo "--- set-default-sink: $(cat "$work/default-sink.err")"
+    echo "--- wireplumber log"; tail -n 20 "$work/wireplumber.log"
+    echo "--- pipewire-pulse log"; tail -n 20 "$work/pulse.log"
+    fail "the null sink $1 did not become the default"
+  fi
 }
 
 # e2e_record SINK FILE [LATENCY_MS]: records the sink's monitor, as the speakers would hear it
