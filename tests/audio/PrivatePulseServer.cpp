@@ -160,16 +160,12 @@ bool PrivatePulseServer::StartServer(std::string& why) {
     why = "the private pipewire-pulse server did not come up";
     return false;
   }
-  // pipewire-pulse may answer before it can make nodes ("Not supported"): asked again then.
   int status = -1;
-  for (int i = 0; i < 100 && status != 0; ++i) {
-    if (i > 0) std::this_thread::sleep_for(50ms);
-    Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
-            " rate=44100 format=s16le channels=2" +
-            (suspendIdle_ ? " sink_properties=session.suspend-timeout-seconds=1" : "") +
-            " >/dev/null 2>&1",
-        &status);
-  }
+  Run(std::string("pactl load-module module-null-sink sink_name=") + kSink +
+          " rate=44100 format=s16le channels=2" +
+          (suspendIdle_ ? " sink_properties=session.suspend-timeout-seconds=1" : "") +
+          " >/dev/null 2>&1",
+      &status);
   if (status != 0) {
     why = "pipewire-pulse would not load a null sink";
     return false;

@@ -152,14 +152,9 @@ e2e_start_pipewire() {
   export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || fail "the sound server did not start"
-  # pipewire-pulse may answer before it can make nodes ("Not supported"): asked again then.
-  local loaded=0
-  for _ in $(seq 100); do
-    pactl load-module module-null-sink sink_name="$1" rate=44100 format=s16le channels=2 \
-      >/dev/null 2>"$work/null-sink.err" && loaded=1 && break
-    sleep 0.05
-  done
-  ((loaded)) || fail "pipewire-pulse would not load a null sink: $(cat "$work/null-sink.err")"
+  pactl load-module module-null-sink sink_name="$1" rate=44100 format=s16le channels=2 \
+    >/dev/null 2>"$work/null-sink.err" ||
+    fail "pipewire-pulse would not load a null sink: $(cat "$work/null-sink.err")"
   # It becomes the default once the session manager has linked it in and keeps the defaults.
   for _ in $(seq 300); do
     pactl set-default-sink "$1" 2>"$work/default-sink.err"
