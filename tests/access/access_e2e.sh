@@ -6,7 +6,7 @@
 #
 #   access_e2e.sh VELMORA
 #
-# Exits 77 (skipped) when a tool is missing.
+# Exits 77 (skipped) when a tool is missing (under CI=true that fails).
 set -uo pipefail
 
 velmora=$1
