@@ -3,7 +3,8 @@
 // command that opens the box and a command sent while it is open, against a property read with
 // no box (the floor: one round trip through the bus). Each iteration opens the box once. The
 // waits are wall-clock nanoseconds (what the caller sees); the benchmark's own time is the
-// process's CPU time, all threads. A wait of 100 ms or more fails the run.
+// process's CPU time, all threads. A wait of 100 ms or more fails the run: the program exits 1,
+// as it does when the private bus does not run.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/MediaControlBridge.h"
 #include "app/Startup.h"
@@ -106,10 +108,17 @@ struct Player {
 };
 
 Player* player = nullptr;
+bool failed = false;
+
+void fail(benchmark::State& state, const std::string& why) {
+  failed = true;
+  state.SkipWithError(why.c_str());
+}
 
 void BM_RepliesWhileABoxIsOpenVsARead(benchmark::State& state) {
   if (!player || !player->ready) {
-    state.SkipWithError("no dbus-daemon to run a private bus");
+    fail(state, player && !player->bus.Running() ? "no private bus: " + player->bus.Why()
+                                                 : "the player did not register on the bus");
     return;
   }
   Player& p = *player;
@@ -153,7 +162,7 @@ void BM_RepliesWhileABoxIsOpenVsARead(benchmark::State& state) {
   state.counters["box_opening_command_ns"] = openingNs / n;
   state.counters["command_while_open_ns"] = refusedNs / n;
   state.counters["worst_ns"] = static_cast<double>(worstNs);
-  if (worstNs >= kLimitNs) state.SkipWithError("a reply took 100 ms or more");
+  if (worstNs >= kLimitNs) fail(state, "a reply took 100 ms or more");
 }
 BENCHMARK(BM_RepliesWhileABoxIsOpenVsARead)->MeasureProcessCPUTime()->Iterations(200);
 
@@ -171,5 +180,5 @@ int main(int argc, char** argv) {
     player = nullptr;
   }
   benchmark::Shutdown();
-  return 0;
+  return failed ? 1 : 0;
 }

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Applying a skin from an archive against the same skin from its folder, and the main
 // window's full repaint at 2x against 1x, each pair measured in the same run. Times are the
-// process's CPU time (all threads), in nanoseconds.
+// process's CPU time (all threads), in nanoseconds. A pair beyond its bound (the archive over
+// 5 ms or over twice the folder, the 2x repaint over four times the 1x) fails the run: the
+// program exits 1. Without the shared skins the apply pair is skipped.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/PlayerServices.h"
 #include "app/Startup.h"
@@ -53,6 +57,20 @@ struct Window {
 };
 
 Window* window = nullptr;
+bool failed = false;
+
+void fail(benchmark::State& state, const std::string& why) {
+  failed = true;
+  state.SkipWithError(why.c_str());
+}
+
+// "what took N ns against M ns (R x)", for a failure's message.
+std::string against(const char* what, double ns, double floorNs) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: %.0f ns against %.0f ns (%.2fx)", what, ns, floorNs,
+                floorNs > 0 ? ns / floorNs : 0.0);
+  return text;
+}
 
 void BM_ApplySkinArchiveVsFolder(benchmark::State& state) {
   const QString folder = sharedDir() + kFolder, archive = sharedDir() + kArchive;
@@ -61,6 +79,9 @@ void BM_ApplySkinArchiveVsFolder(benchmark::State& state) {
     return;
   }
   window->Scale(1);
+  // The first of each loads what later ones reuse (the archive module, the files' pages).
+  Form1->ApplySkinDirectory(folder);
+  Form1->ApplySkinArchive(archive);
   std::int64_t folderNs = 0, archiveNs = 0;
   for (auto _ : state) {
     std::int64_t t0 = cpuNow();
@@ -75,10 +96,14 @@ void BM_ApplySkinArchiveVsFolder(benchmark::State& state) {
   state.counters["folder_ns"] = folderNs / n;
   state.counters["archive_ns"] = archiveNs / n;
   state.counters["archive_over_folder"] = folderNs ? double(archiveNs) / double(folderNs) : 0;
-  if (archiveNs / n > 5e6) state.SkipWithError("applying the archive took more than 5 ms");
-  if (archiveNs > 2 * folderNs) state.SkipWithError("the archive took more than 2x the folder");
+  if (archiveNs / n > 5e6) {
+    fail(state, against("applying the archive took more than 5 ms", archiveNs / n, 5e6));
+  } else if (archiveNs > 2 * folderNs) {
+    fail(state, against("the archive took more than 2x the folder", archiveNs / n, folderNs / n));
+  }
 }
-BENCHMARK(BM_ApplySkinArchiveVsFolder)->MeasureProcessCPUTime();
+// A fixed count: the library's first trial of one iteration would be judged alone otherwise.
+BENCHMARK(BM_ApplySkinArchiveVsFolder)->MeasureProcessCPUTime()->Iterations(300);
 
 void BM_FullRepaint2xVs1x(benchmark::State& state) {
   std::int64_t plainNs = 0, scaledNs = 0;
@@ -102,9 +127,10 @@ void BM_FullRepaint2xVs1x(benchmark::State& state) {
   state.counters["repaint_1x_ns"] = plainNs / n;
   state.counters["repaint_2x_ns"] = scaledNs / n;
   state.counters["2x_over_1x"] = plainNs ? double(scaledNs) / double(plainNs) : 0;
-  if (scaledNs > 4 * plainNs) state.SkipWithError("the 2x repaint took more than 4x the 1x");
+  if (scaledNs > 4 * plainNs)
+    fail(state, against("the 2x repaint took more than 4x the 1x", scaledNs / n, plainNs / n));
 }
-BENCHMARK(BM_FullRepaint2xVs1x)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullRepaint2xVs1x)->MeasureProcessCPUTime()->Iterations(3000);
 
 }  // namespace
 
@@ -120,5 +146,5 @@ int main(int argc, char** argv) {
     window = nullptr;
   }
   benchmark::Shutdown();
-  return 0;
+  return failed ? 1 : 0;
 }

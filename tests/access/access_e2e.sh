@@ -6,7 +6,7 @@
 #
 #   access_e2e.sh VELMORA
 #
-# Exits 77 (skipped) when a tool is missing.
+# Exits 77 (skipped) when a tool is missing (under CI=true that fails).
 set -uo pipefail
 
 velmora=$1
@@ -17,10 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 e2e_require Xvfb openbox xdotool dbus-daemon gdbus pgrep pulseaudio pactl parec import "$python" "$launcher"
-"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || {
-  echo "SKIP: the AT-SPI client library is not installed (scripts/install-deps.sh --test installs it)"
-  exit 77
-}
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  e2e_skip "the AT-SPI client library is not installed"
 trap e2e_cleanup EXIT
 
 e2e_private_session

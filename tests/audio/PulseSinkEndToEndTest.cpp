@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plays through a private sound server (PulseAudio, and PipeWire's pulse server) and checks
 // what its null sink received.
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 #include <pulse/volume.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include "platform/aux/SinkAuxDevices.h"
 #include "tests/audio/FakeCdDrive.h"
 #include "tests/audio/PrivatePulseServer.h"
+#include "tests/support/InstalledTools.h"
 
 namespace {
 
@@ -159,7 +161,7 @@ class PulseEndToEnd : public ::testing::TestWithParam<Kind> {
 
   void SetUp() override {
     std::string why;
-    if (!server_.Installed(why)) GTEST_SKIP() << why;
+    VELMORA_SKIP_UNLESS_INSTALLED(server_.Installed(why), why);
     ASSERT_TRUE(server_.Start(why)) << why;
   }
 
@@ -238,11 +240,24 @@ TEST_P(PulseEndToEnd, TheRecordingHoldsThePlayedSamplesExactly) {
   }
 }
 
-// The ALSA sink, through ALSA's own plugin for the sound server (skipped without the plugin).
+// Whether ALSA's configuration names a "pulse" device: its plugin for the sound server is
+// installed (libasound2-plugins, which pulseaudio depends on).
+bool AlsaHasAPulseDevice() {
+  snd_config_t* top = nullptr;
+  if (snd_config_update_ref(&top) < 0) return false;
+  snd_config_t* node = nullptr;
+  const bool found = snd_config_search(top, "pcm.pulse", &node) == 0;
+  snd_config_unref(top);
+  return found;
+}
+
+// The ALSA sink, through ALSA's own plugin for the sound server (skipped without the plugin;
+// a plugin there that does not open on a running server is a failure).
 TEST_P(PulseEndToEnd, TheAlsaSinkPlaysTheSamplesToo) {
+  VELMORA_SKIP_UNLESS_INSTALLED(AlsaHasAPulseDevice(), "ALSA has no \"pulse\" device");
   auto owned = std::make_unique<AlsaSink>("pulse");
   std::string error;
-  if (!owned->Open(error)) GTEST_SKIP() << "no ALSA device \"pulse\": " << error;
+  ASSERT_TRUE(owned->Open(error)) << "ALSA's \"pulse\" device did not open: " << error;
   ASSERT_NO_FATAL_FAILURE(StartRecording(10));
   FakeCdDrive drive({0, 40}, 200);
   SystemClock clock;

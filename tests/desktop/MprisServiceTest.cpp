@@ -17,6 +17,7 @@
 #include "tests/desktop/FakeMediaLink.h"
 #include "tests/desktop/PrivateBus.h"
 #include "tests/desktop/SignalRecorder.h"
+#include "tests/support/InstalledTools.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ using Calls = std::vector<std::string>;
 class MprisTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!bus_.Running()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    VELMORA_SKIP_UNLESS_INSTALLED(bus_.Installed(), bus_.Why());
+    ASSERT_TRUE(bus_.Running()) << bus_.Why();
     server_ = bus_.Connect(QStringLiteral("mpris-server"));
     client_ = bus_.Connect(QStringLiteral("mpris-client"));
     ASSERT_TRUE(server_.isConnected() && client_.isConnected());

@@ -11,6 +11,7 @@
 #include "desktop/LaunchReceiver.h"
 #include "desktop/SingleInstance.h"
 #include "tests/desktop/PrivateBus.h"
+#include "tests/support/InstalledTools.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ using Role = SingleInstance::Role;
 class SingleInstanceTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!bus_.Running()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    VELMORA_SKIP_UNLESS_INSTALLED(bus_.Installed(), bus_.Why());
+    ASSERT_TRUE(bus_.Running()) << bus_.Why();
     first_ = bus_.Connect(QStringLiteral("first"));
     later_ = bus_.Connect(QStringLiteral("later"));
   }

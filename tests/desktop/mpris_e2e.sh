@@ -8,7 +8,7 @@
 #
 #   mpris_e2e.sh VELMORA DISCGEN BITMAP_DIR
 #
-# Exits 77 (skipped) when a tool is missing.
+# Exits 77 (skipped) when a tool is missing (under CI=true that fails).
 set -uo pipefail
 
 velmora=$1

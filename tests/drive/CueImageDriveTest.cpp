@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/drive/CueImageDrive.h"
+#include "tests/support/InstalledTools.h"
 #include "tools/discgen/DiscImageWriter.h"
 #include "tools/discgen/TempFolder.h"
 
@@ -512,7 +513,7 @@ TEST(CueImageDrive, ReadsOggVorbisFiles) {
   info.channels = 2;
   info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
   SNDFILE* file = sf_open(ogg.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) GTEST_SKIP() << "libsndfile writes no Ogg Vorbis here";
+  VELMORA_SKIP_UNLESS_INSTALLED(file != nullptr, "libsndfile writes no Ogg Vorbis here");
   std::vector<short> samples(588 * 2 * 30);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = DiscImageWriter::ToneSample(0, static_cast<int>(i % 2), static_cast<long>(i / 2));

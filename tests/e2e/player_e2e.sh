@@ -8,8 +8,8 @@
 # The sound server is PulseAudio, or with VELMORA_E2E_SOUND=pipewire PipeWire with WirePlumber
 # and pipewire-pulse on a private session bus.
 #
-# Exits 77 (skipped) when a tool is missing. Leaves screenshots in OUTDIR (default: a
-# temporary folder, printed at the end).
+# Exits 77 (skipped) when a tool is missing (under CI=true that fails). Leaves screenshots in
+# OUTDIR (default: a temporary folder, printed at the end).
 set -uo pipefail
 
 velmora=$1
@@ -21,8 +21,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 sound=${VELMORA_E2E_SOUND:-pulseaudio}
 sound_tools=(pulseaudio)
 [[ "$sound" == pipewire ]] && sound_tools=(pipewire wireplumber pipewire-pulse dbus-daemon)
-e2e_require Xvfb openbox trayer xdotool xwininfo "${sound_tools[@]}" pactl parec import convert \
-  compare python3
+e2e_require Xvfb openbox trayer xdotool xwininfo xprop "${sound_tools[@]}" pactl parec import \
+  convert compare python3
 
 work=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 [[ -n "$out" ]] || out=$work
@@ -121,12 +121,9 @@ import -window root "$out/ejected.png"
 sleep 0.3
 kill "$vpid" 2>/dev/null
 wait "$vpid" 2>/dev/null
-if grep -q "playing silently" "$work/velmora.log"; then
-  echo "SKIP: this build of the player cannot reach the sound server:"
-  cat "$work/velmora.log"
-  echo "(the window, tray and click checks passed; screenshots in $out)"
-  exit 77
-fi
+# The script started the sound server and saw it answer: a player that cannot reach it fails.
+grep -q "playing silently" "$work/velmora.log" &&
+  fail "the player played silently on a running sound server"
 python3 - "$work/rec.raw" "$work/disc/disc.bin" "$start" "$stopped_at" <<'EOF' || fail "audio"
 import sys
 rec = open(sys.argv[1], "rb").read()

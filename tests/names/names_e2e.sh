@@ -6,7 +6,7 @@
 #
 #   names_e2e.sh VELMORA DISCGEN
 #
-# Exits 77 (skipped) when a tool is missing.
+# Exits 77 (skipped) when a tool is missing (under CI=true that fails).
 set -uo pipefail
 
 velmora=$1

@@ -12,14 +12,27 @@ pids=()
 export VELMORA_MUSICBRAINZ_URL=http://127.0.0.1:9/ws/2
 export VELMORA_COVERART_URL=http://127.0.0.1:9
 
-# Exits 77 (skipped) unless every named tool is installed.
+# True when the run is CI's (CI=true), where scripts/install-deps.sh --test has installed every
+# program these scripts use.
+e2e_under_ci() { [[ "${CI:-}" == true || "${CI:-}" == 1 ]]; }
+
+# e2e_skip REASON: what the script needs is not installed. Exits 77 (skipped), or under CI,
+# where it is installed, fails. A program that is there but does not come up is a failure
+# everywhere (fail).
+e2e_skip() {
+  if e2e_under_ci; then
+    echo "FAIL: $* (under CI=true: scripts/install-deps.sh --test installs it)"
+    exit 1
+  fi
+  echo "SKIP: $*"
+  exit 77
+}
+
+# Skips (e2e_skip) unless every named tool is installed.
 e2e_require() {
   local tool
   for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed (scripts/install-deps.sh --test installs it)"
-      exit 77
-    fi
+    command -v "$tool" >/dev/null 2>&1 || e2e_skip "$tool is not installed"
   done
 }
 
@@ -92,7 +105,7 @@ e2e_start_bus() {
   pids+=($!)
   e2e_wait_file "$work/busaddress"
   exec 4>&-
-  [[ -s "$work/busaddress" ]] || fail "dbus-daemon did not start"
+  [[ -s "$work/busaddress" ]] || fail "dbus-daemon did not start: $(tail -5 "$work/dbus.log")"
   export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/busaddress")
 }
 
@@ -139,6 +152,7 @@ e2e_start_pipewire() {
   pids+=($!)
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
   for _ in $(seq 50); do [[ -S "$work/bus" ]] && break; sleep 0.1; done
+  [[ -S "$work/bus" ]] || fail "dbus-daemon did not start: $(tail -5 "$work/bus.log")"
   pipewire >"$work/pipewire.log" 2>&1 &
   pids+=($!)
   # The session manager gives up at once when PipeWire is not listening yet (and without it

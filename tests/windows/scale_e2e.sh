@@ -14,7 +14,8 @@
 # and dropped on the window is applied; a text file dropped there is refused and changes
 # nothing.
 #
-# Exits 77 (skipped) when a tool is missing. Leaves its screenshots in OUTDIR.
+# Exits 77 (skipped) when a tool is missing (under CI=true that fails). Leaves its screenshots
+# in OUTDIR.
 set -uo pipefail
 
 velmora=$1

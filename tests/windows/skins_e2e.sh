@@ -8,8 +8,8 @@
 #
 #   skins_e2e.sh VELMORA DISCGEN SHARED_DIR [OUTDIR]
 #
-# Exits 77 (skipped) when a tool or the shared skins are missing. Leaves one screenshot per
-# skin in OUTDIR (default: a temporary folder, printed at the end).
+# Exits 77 (skipped) when the shared skins or a tool are missing (a tool under CI=true fails).
+# Leaves one screenshot per skin in OUTDIR (default: a temporary folder, printed at the end).
 set -uo pipefail
 
 velmora=$1
@@ -19,7 +19,7 @@ out=${4:-}
 skins=$shared/realskins/skins
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
-e2e_require xvfb-run Xvfb xdotool import convert compare identify
+e2e_require xvfb-run Xvfb openbox xdotool xprop import convert compare identify
 if [[ ! -d "$skins" ]]; then
   echo "SKIP: no shared skins at $skins"
   exit 77
@@ -42,13 +42,9 @@ export XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_DATA_HOME/velmora"
 ln -s "$skins" "$XDG_DATA_HOME/velmora/skins"
 
-wm=0
-if command -v openbox >/dev/null 2>&1; then
-  openbox >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wm=1
-  sleep 0.3
-fi
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.3
 
 "$discgen" --out "$work/disc" --tracks 5,5 >/dev/null || fail "velmora-discgen failed"
 "$velmora" --disc "$work/disc/disc.cue" --sink null >"$work/velmora.log" 2>&1 &
@@ -122,13 +118,11 @@ entries=("none" "${names[@]}")
 checked=0
 # The frames ask for a caption with no buttons: the window manager may move (and resize the
 # chooser) but is offered no close, minimize or maximize function.
-if command -v xprop >/dev/null 2>&1; then
-  open_chooser
-  hints=$(xprop -id "$chooser" _MOTIF_WM_HINTS)
-  [[ "$hints" == *"= 0x3, 0x6, 0xe, 0x0, 0x0" ]] || fail "the chooser's frame hints are $hints"
-  xdotool mousemove --window "$chooser" 190 235 click 1  # Cancel
-  wait_window Skins 3 gone || fail "Cancel did not hide the chooser"
-fi
+open_chooser
+hints=$(xprop -id "$chooser" _MOTIF_WM_HINTS)
+[[ "$hints" == *"= 0x3, 0x6, 0xe, 0x0, 0x0" ]] || fail "the chooser's frame hints are $hints"
+xdotool mousemove --window "$chooser" 190 235 click 1  # Cancel
+wait_window Skins 3 gone || fail "Cancel did not hide the chooser"
 for ((row = 1; row <= ${#names[@]}; row++)); do
   name=${entries[$row]}
   open_chooser
@@ -171,21 +165,17 @@ xdotool mousemove $((mx + 30)) $((my + 10)) click 1
 about=$(wait_window 'Velmora Help About' 3) || fail "the about box did not open"
 sleep 0.3
 import -window root "$out/about.png"
-if command -v xprop >/dev/null 2>&1; then
-  hints=$(xprop -id "$about" _MOTIF_WM_HINTS)
-  [[ "$hints" == *"= 0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "the about box's frame hints are $hints"
-fi
+hints=$(xprop -id "$about" _MOTIF_WM_HINTS)
+[[ "$hints" == *"= 0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "the about box's frame hints are $hints"
 xdotool key --window "$about" Escape
 sleep 0.3
 [[ -n "$(windows_named 'Velmora Help About')" ]] || fail "Escape closed the about box"
 # The window manager may offer a close or minimize button all the same: neither gets the
 # box out of the way while the main window waits for it.
-if ((wm)); then
-  xdotool windowactivate --sync "$about" 2>/dev/null
-  xdotool key alt+F4  # the window manager's close
-  sleep 0.3
-  [[ -n "$(windows_named 'Velmora Help About')" ]] || fail "a close request closed the about box"
-fi
+xdotool windowactivate --sync "$about" 2>/dev/null
+xdotool key alt+F4  # the window manager's close
+sleep 0.3
+[[ -n "$(windows_named 'Velmora Help About')" ]] || fail "a close request closed the about box"
 xdotool windowminimize "$about"
 sleep 0.5
 about=$(wait_window 'Velmora Help About' 2) || fail "the minimized about box did not come back"

@@ -11,8 +11,8 @@
 #
 #   wayland_e2e.sh VELMORA FIND_IMAGE [OUTDIR]
 #
-# Exits 77 (skipped) when weston, Xvfb, xdotool or ImageMagick is missing, when weston cannot
-# start, or when Qt's wayland platform is not installed.
+# Exits 77 (skipped) when weston, Xvfb, xdotool, ImageMagick or Qt's wayland platform is not
+# installed (under CI=true that fails); a weston that does not start is a failure.
 set -uo pipefail
 velmora=$1
 find_image=$2
@@ -70,9 +70,7 @@ start_weston() {
   weston --socket=velmora-test --idle-time=0 --use-pixman "$@" >"$work/weston.log" 2>&1 &
   wpid=$!
   for _ in $(seq 50); do [[ -S "$XDG_RUNTIME_DIR/velmora-test" ]] && return 0; sleep 0.1; done
-  echo "SKIP: weston did not start"
-  tail -5 "$work/weston.log"
-  exit 77
+  fail "weston did not start ($*)"
 }
 start_player() {
   WAYLAND_DISPLAY=velmora-test QT_QPA_PLATFORM=wayland "$velmora" --sink null "$@" \
@@ -81,7 +79,7 @@ start_player() {
   sleep 2
   if ! kill -0 "$vpid" 2>/dev/null; then
     grep -q 'platform plugin "wayland"' "$work/velmora.log" &&
-      { echo "SKIP: Qt's wayland platform is not installed"; exit 77; }
+      e2e_skip "Qt's wayland platform is not installed"
     fail "the player ended under weston"
   fi
   local n
