@@ -100,9 +100,8 @@ void FaceControlAccessible::doAction(const QString& actionName) {
   if (button && actionName == pressAction()) {
     face_.Press(control_);
   } else if (slider && (actionName == increaseAction() || actionName == decreaseAction())) {
-    const int step =
-        actionName == increaseAction() ? FaceFocus::kSliderStep : -FaceFocus::kSliderStep;
-    face_.SetValue(control_, face_.Value(control_) + step);
+    face_.SetValue(control_,
+                   FaceFocus::Stepped(face_.Value(control_), actionName == increaseAction()));
   } else if (actionName == setFocusAction()) {
     focus_.Focus(control_);
   }
