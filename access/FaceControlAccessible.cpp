@@ -38,8 +38,11 @@ QRect FaceControlAccessible::rect() const {
 QAccessible::Role FaceControlAccessible::role() const {
   switch (kind()) {
     case FaceControlKind::Button:
-    case FaceControlKind::Toggle:
       return QAccessible::Button;
+    case FaceControlKind::Toggle:
+      // A check box: Qt 6.4's AT-SPI bridge exports no checkable state, so a checkable push
+      // button reads as a plain one while off; this role says it is a toggle either way.
+      return QAccessible::CheckBox;
     case FaceControlKind::Slider:
       return QAccessible::Slider;
     case FaceControlKind::Label:
