@@ -2,6 +2,8 @@
 #include "access/FaceControlAccessible.h"
 
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 FaceControlAccessible::FaceControlAccessible(QAccessibleInterface& parent, QWidget* window,
                                              FaceAccess& face, FaceFocus& focus,
@@ -121,7 +123,9 @@ QVariant FaceControlAccessible::currentValue() const {
 void FaceControlAccessible::setCurrentValue(const QVariant& value) {
   bool ok = false;
   const double v = value.toDouble(&ok);
-  if (ok) face_.SetValue(control_, qRound(v));
+  // A value past an end sets that end (rounded unclamped, a huge one would wrap to the other);
+  // what is no number sets nothing.
+  if (ok && !std::isnan(v)) face_.SetValue(control_, qRound(std::clamp(v, 0.0, 100.0)));
 }
 
 QString FaceControlAccessible::labelText() const {

@@ -329,6 +329,16 @@ def scenario(pid, work, disc):
         fail("Volume reads %s" % c["Volume"].get_current_value())
     print("Volume set to 40: %s" % sink_volume().strip())
 
+    # --- a value past an end sets that end; what is no number sets nothing ---
+    for value, want in ((1e12, "100%"), (float("nan"), "100%"), (-1e12, " 0%"), (40.0, "40%")):
+        c["Volume"].set_current_value(value)
+        since = time.time()
+        while want not in sink_volume() and time.time() - since < 2:
+            events.run(0.1)
+        if want not in sink_volume():
+            fail("the stream's volume after setting Volume to %s: %s" % (value, sink_volume()))
+    print("Volume set past its ends: at its ends; set to no number: unchanged")
+
     # --- each toggle pressed: checked, and off again; a toggle's role all along ---
     for name, field in (("Shuffle", "shuffle"), ("Repeat", "repeat")):
         toggle = c[name]
