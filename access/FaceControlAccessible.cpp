@@ -2,6 +2,8 @@
 #include "access/FaceControlAccessible.h"
 
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 FaceControlAccessible::FaceControlAccessible(QAccessibleInterface& parent, QWidget* window,
                                              FaceAccess& face, FaceFocus& focus,
@@ -38,8 +40,11 @@ QRect FaceControlAccessible::rect() const {
 QAccessible::Role FaceControlAccessible::role() const {
   switch (kind()) {
     case FaceControlKind::Button:
-    case FaceControlKind::Toggle:
       return QAccessible::Button;
+    case FaceControlKind::Toggle:
+      // A check box: Qt 6.4's AT-SPI bridge exports no checkable state, so a checkable push
+      // button reads as a plain one while off; this role says it is a toggle either way.
+      return QAccessible::CheckBox;
     case FaceControlKind::Slider:
       return QAccessible::Slider;
     case FaceControlKind::Label:
@@ -100,9 +105,8 @@ void FaceControlAccessible::doAction(const QString& actionName) {
   if (button && actionName == pressAction()) {
     face_.Press(control_);
   } else if (slider && (actionName == increaseAction() || actionName == decreaseAction())) {
-    const int step =
-        actionName == increaseAction() ? FaceFocus::kSliderStep : -FaceFocus::kSliderStep;
-    face_.SetValue(control_, face_.Value(control_) + step);
+    face_.SetValue(control_,
+                   FaceFocus::Stepped(face_.Value(control_), actionName == increaseAction()));
   } else if (actionName == setFocusAction()) {
     focus_.Focus(control_);
   }
@@ -119,7 +123,9 @@ QVariant FaceControlAccessible::currentValue() const {
 void FaceControlAccessible::setCurrentValue(const QVariant& value) {
   bool ok = false;
   const double v = value.toDouble(&ok);
-  if (ok) face_.SetValue(control_, qRound(v));
+  // A value past an end sets that end (rounded unclamped, a huge one would wrap to the other);
+  // what is no number sets nothing.
+  if (ok && !std::isnan(v)) face_.SetValue(control_, qRound(std::clamp(v, 0.0, 100.0)));
 }
 
 QString FaceControlAccessible::labelText() const {

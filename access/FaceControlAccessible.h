@@ -10,8 +10,8 @@
 class QWidget;
 
 // One control of the face as an assistive technology sees it: a push button with a press
-// action, a checkable button, a slider with a value, or a label with its text. It has no
-// QObject of its own: the face is one widget.
+// action, a check box (a toggle, checked or not) with a press action, a slider with a value,
+// or a label with its text. It has no QObject of its own: the face is one widget.
 //
 // Contract: UI thread only. Created and registered by its window's interface, which deletes
 // it; the face and the focus outlive both.

@@ -2,6 +2,7 @@
 #include "access/FaceFocus.h"
 
 #include <Qt>
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +11,10 @@ bool isPress(int key) {
 }
 
 }  // namespace
+
+int FaceFocus::Stepped(int value, bool up) {
+  return std::clamp(value + (up ? kSliderStep : -kSliderStep), 0, 100);
+}
 
 void FaceFocus::Move(bool forward) {
   const int n = static_cast<int>(FaceControls::kCount);
@@ -40,8 +45,7 @@ bool FaceFocus::KeyPressed(int key, bool autoRepeat) {
       return true;
     case FaceControlKind::Slider:
       if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
-      face_.SetValue(*focused_,
-                     face_.Value(*focused_) + (key == Qt::Key_Right ? kSliderStep : -kSliderStep));
+      face_.SetValue(*focused_, Stepped(face_.Value(*focused_), key == Qt::Key_Right));
       return true;
     case FaceControlKind::Label:
       break;

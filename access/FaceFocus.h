@@ -9,14 +9,17 @@
 
 // Keyboard focus over the face's controls. Tab and Shift+Tab move through the buttons, toggles
 // and sliders in table order, round from the last to the first; Space or Enter presses the
-// focused button or toggle; Left and Right move the focused slider by 5. The focus frame is
-// drawn only once Tab (or Shift+Tab) has been pressed, so the face looks as the skin draws it
-// for anyone who never uses the keyboard this way. No widgets.
+// focused button or toggle; Left and Right move the focused slider by 5, stopping at its ends. The
+// focus frame is drawn only once Tab (or Shift+Tab) has been pressed, so the face looks as the skin
+// draws it for anyone who never uses the keyboard this way. No widgets.
 //
 // Contract: UI thread only; the face outlives this object.
 class FaceFocus {
  public:
   static constexpr int kSliderStep = 5;
+  // A slider's value one step up or down, stopping at 0 and at 100: the window is never handed
+  // a value past the slider's end (a press of Right at 98 sets 100).
+  static int Stepped(int value, bool up);
 
   explicit FaceFocus(FaceAccess& face) : face_(face) {}
 

@@ -130,19 +130,23 @@ void MediaControlBridge::PlayMediaTrack(int n) {
 
 void MediaControlBridge::SeekMedia(int seconds) {
   if (!cd().mediaPresent || !cd().playing || !Services.mci) return;
-  // The command the position bar's seek sends, to the second: the device plays on from there,
-  // so a paused disc is paused again at once.
-  char command[64];
-  std::snprintf(command, sizeof command, "play cdaudio from %d:%d:%d", cd().currentTrack,
-                seconds / 60, seconds % 60);
-  Services.mci->sendString(command, nullptr, 0);
-  if (cd().paused) Services.mci->sendString("pause cdaudio", nullptr, 0);
-  form_.UpdateTime();
+  HandlerGuard([&] {
+    // The command the position bar's seek sends, to the second: the device plays on from
+    // there, so a paused disc is paused again at once.
+    char command[64];
+    std::snprintf(command, sizeof command, "play cdaudio from %d:%d:%d", cd().currentTrack,
+                  seconds / 60, seconds % 60);
+    Services.mci->sendString(command, nullptr, 0);
+    if (cd().paused) Services.mci->sendString("pause cdaudio", nullptr, 0);
+    form_.UpdateTime();
+  });
 }
 
 void MediaControlBridge::SetMediaVolume(int volume) {
-  cd().SetVolume(static_cast<std::uint16_t>(volume < 0 ? 0 : (volume > 100 ? 100 : volume)));
-  form_.volumeKnob->SetValue(cd().GetVolume(), form_.Canvas());
+  HandlerGuard([&] {
+    cd().SetVolume(static_cast<std::uint16_t>(volume < 0 ? 0 : (volume > 100 ? 100 : volume)));
+    form_.volumeKnob->SetValue(cd().GetVolume(), form_.Canvas());
+  });
 }
 
 void MediaControlBridge::RaiseWindow() {

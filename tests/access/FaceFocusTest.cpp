@@ -103,17 +103,35 @@ INSTANTIATE_TEST_SUITE_P(
                     // The letters of the commands are not the focus's.
                     KeyCase{FaceControl::Play, Qt::Key_X, false, false, 0, 50}));
 
-TEST(FaceFocus, SlidersStopAtTheirEnds) {
-  FakeFace face;
-  FaceFocus focus(face);
-  focus.Focus(FaceControl::Volume);
-  face.values[FaceControl::Volume] = 98;
-  focus.KeyPressed(Qt::Key_Right, false);
-  EXPECT_EQ(face.Value(FaceControl::Volume), 100);
-  face.values[FaceControl::Volume] = 3;
-  focus.KeyPressed(Qt::Key_Left, false);
-  EXPECT_EQ(face.Value(FaceControl::Volume), 0);
+struct EndCase {
+  int before;
+  int key;
+  int sent;  // the value handed to the window
+};
+
+class FaceFocusSliderEnds : public testing::TestWithParam<EndCase> {};
+
+// The window is handed a value inside 0..100 only: the step stops at the slider's end.
+TEST_P(FaceFocusSliderEnds, StopAtTheirEnds) {
+  const EndCase& k = GetParam();
+  for (FaceControl slider : {FaceControl::Volume, FaceControl::Position}) {
+    FakeFace face;
+    FaceFocus focus(face);
+    focus.Focus(slider);
+    face.values[slider] = k.before;
+    EXPECT_TRUE(focus.KeyPressed(k.key, false));
+    ASSERT_EQ(face.set.size(), 1u) << FaceControls::Row(slider).name;
+    EXPECT_EQ(face.set[0], std::make_pair(slider, k.sent)) << FaceControls::Row(slider).name;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, FaceFocusSliderEnds,
+                         testing::Values(EndCase{98, Qt::Key_Right, 100},
+                                         EndCase{100, Qt::Key_Right, 100},
+                                         EndCase{95, Qt::Key_Right, 100},
+                                         EndCase{94, Qt::Key_Right, 99},
+                                         EndCase{3, Qt::Key_Left, 0}, EndCase{0, Qt::Key_Left, 0},
+                                         EndCase{5, Qt::Key_Left, 0}, EndCase{6, Qt::Key_Left, 1}));
 
 TEST(FaceFocus, KeysWithoutFocusAreLeftToTheWindow) {
   FakeFace face;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/access/FakeFace.h"
 
-#include <algorithm>
-
 namespace {
 
 std::string nameOf(FaceControl c) {
@@ -27,7 +25,7 @@ std::string FakeFace::Text(FaceControl control) const {
 }
 
 void FakeFace::SetValue(FaceControl control, int value) {
-  value = std::clamp(value, 0, 100);
+  // Kept as given, out of range too: what reaches the window is what the caller sent.
   set.emplace_back(control, value);
   values[control] = value;
 }

@@ -25,7 +25,9 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 BUTTON, TOGGLE, SLIDER, LABEL = "button", "toggle", "slider", "label"
 ROLES = {
     BUTTON: {"push button"},
-    TOGGLE: {"push button", "toggle button", "check box"},
+    # A push button says nothing of a state while it is off (Qt 6.4's bridge exports no
+    # checkable state): a toggle must be one of these, whose role says it has one.
+    TOGGLE: {"toggle button", "check box"},
     SLIDER: {"slider"},
     LABEL: {"label", "static"},
 }
@@ -108,6 +110,8 @@ def check_tree(frame, scale):
             fail("%s: focusable is %s" % (name, "focusable" in s))
         if "showing" not in s:
             fail("%s is not showing" % name)
+        if kind != TOGGLE and ({"checkable", "checked"} & s):
+            fail("%s is no toggle but says %s" % (name, sorted({"checkable", "checked"} & s)))
         if kind in (BUTTON, TOGGLE) and action_index(o, "press") < 0:
             fail("%s has no press action" % name)
         if kind == SLIDER:
@@ -325,21 +329,43 @@ def scenario(pid, work, disc):
         fail("Volume reads %s" % c["Volume"].get_current_value())
     print("Volume set to 40: %s" % sink_volume().strip())
 
-    # --- Shuffle pressed: checked ---
-    if "checked" in states(c["Shuffle"]):
-        fail("Shuffle is checked before its press")
-    events.clear()
-    press(c["Shuffle"])
-    player.wait_state(["shuffle=1"], events=events)
-    events.run(0.3)
-    if "checked" not in states(c["Shuffle"]):
-        fail("Shuffle is not checked after its press: %s" % states(c["Shuffle"]))
-    if not any(t.startswith("object:state-changed:checked") and n == "Shuffle"
-               for _, t, n in events.seen):
-        fail("no checked state change from Shuffle: %s" % events.seen)
-    press(c["Shuffle"])
-    player.wait_state(["shuffle=0"], events=events)
-    print("Shuffle checked after its press, with its state change")
+    # --- a value past an end sets that end; what is no number sets nothing ---
+    for value, want in ((1e12, "100%"), (float("nan"), "100%"), (-1e12, " 0%"), (40.0, "40%")):
+        c["Volume"].set_current_value(value)
+        since = time.time()
+        while want not in sink_volume() and time.time() - since < 2:
+            events.run(0.1)
+        if want not in sink_volume():
+            fail("the stream's volume after setting Volume to %s: %s" % (value, sink_volume()))
+    print("Volume set past its ends: at its ends; set to no number: unchanged")
+
+    # --- each toggle pressed: checked, and off again; a toggle's role all along ---
+    for name, field in (("Shuffle", "shuffle"), ("Repeat", "repeat")):
+        toggle = c[name]
+        s = states(toggle)
+        if toggle.get_role_name() not in ROLES[TOGGLE] or "checked" in s:
+            fail("%s before its press: a %s, %s; not an unchecked toggle"
+                 % (name, toggle.get_role_name(), sorted(s)))
+        events.clear()
+        press(toggle)
+        player.wait_state([field + "=1"], events=events)
+        events.run(0.3)
+        s = states(toggle)
+        if toggle.get_role_name() not in ROLES[TOGGLE] or "checked" not in s:
+            fail("%s after its press: a %s, %s; not a checked toggle"
+                 % (name, toggle.get_role_name(), sorted(s)))
+        if not any(t.startswith("object:state-changed:checked") and n == name
+                   for _, t, n in events.seen):
+            fail("no checked state change from %s: %s" % (name, events.seen))
+        press(toggle)
+        player.wait_state([field + "=0"], events=events)
+        events.run(0.3)
+        s = states(toggle)
+        if toggle.get_role_name() not in ROLES[TOGGLE] or "checked" in s:
+            fail("%s after its second press: a %s, %s; not an unchecked toggle"
+                 % (name, toggle.get_role_name(), sorted(s)))
+        print("%s: a %s; checked after its press, with its state change, and off "
+              "again after the next" % (name, toggle.get_role_name()))
 
     # --- Next: the title names the new track, with a name change ---
     events.clear()

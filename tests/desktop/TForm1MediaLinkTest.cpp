@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/MediaControlBridge.h"
 #include "app/PlayerServices.h"
 #include "cd/TAudioCD.h"
+#include "platform/vcl/Exception.h"
 #include "tests/app/FormFixture.h"
 
 namespace {
@@ -149,6 +151,47 @@ TEST_F(MediaLinkTest, SwitchingTheDiscReadsTheNewOneAtOnce) {
   EXPECT_FALSE(form->SwitchDisc("/missing.cue", "", error));
   EXPECT_EQ(error, "cannot open the disc image: no such file");
   EXPECT_EQ(cd().trackCount, 2);  // the disc in use stays
+}
+
+// Each of the link's commands runs inside the handler guard, as a key's does: an error raised
+// inside it is shown in the error box and goes no further (on the bus it would cross Qt's
+// event loop), and the next command runs as usual.
+struct FailingCommand {
+  const char* name;
+  const char* failing;  // the device command that raises the error; null: the volume's set
+  bool playing;         // run while track 1 plays, else while stopped
+  std::function<void(MediaControlLink&)> run;
+};
+
+TEST_F(MediaLinkTest, AnErrorInsideACommandIsShownOnceAndGoesNoFurther) {
+  const FailingCommand kCommands[] = {
+      {"Play", "play cdaudio from 1", false,
+       [](MediaControlLink& l) { l.RunMediaCommand(Command::Play); }},
+      {"PlayMediaTrack", "play cdaudio from 2", false,
+       [](MediaControlLink& l) { l.PlayMediaTrack(2); }},
+      {"SeekMedia", "play cdaudio from 1:0:30", true, [](MediaControlLink& l) { l.SeekMedia(30); }},
+      {"SetMediaVolume", nullptr, false, [](MediaControlLink& l) { l.SetMediaVolume(40); }},
+  };
+  const std::string kError = "the drive went away";
+  for (const FailingCommand& c : kCommands) {
+    SCOPED_TRACE(c.name);
+    link().RunMediaCommand(Command::Stop);
+    if (c.playing) link().PlayMediaTrack(1);
+    boxes.clear();
+    mci.onCommand = [&](const std::string& command) {
+      if (c.failing && command == c.failing) throw Exception(kError);
+    };
+    aux.onSetVolume = [&](unsigned, std::uint32_t) {
+      if (!c.failing) throw Exception(kError);
+    };
+    EXPECT_NO_THROW(c.run(link()));
+    EXPECT_EQ(boxes, std::vector<std::string>{kError});
+    mci.onCommand = nullptr;
+    aux.onSetVolume = nullptr;
+    boxes.clear();
+    EXPECT_NO_THROW(c.run(link()));
+    EXPECT_TRUE(boxes.empty());
+  }
 }
 
 TEST_F(MediaLinkTest, RaiseBringsAHiddenWindowBack) {

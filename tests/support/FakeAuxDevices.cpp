@@ -35,6 +35,7 @@ unsigned FakeAuxDevices::GetVolume(unsigned id, std::uint32_t* volume) {
 
 unsigned FakeAuxDevices::SetVolume(unsigned id, std::uint32_t volume) {
   setCalls.emplace_back(id, volume);
+  if (onSetVolume) onSetVolume(id, volume);
   if (id >= devices.size()) return MMSYSERR_BADDEVICEID;
   devices[id].volume = volume;
   return MMSYSERR_NOERROR;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,4 +40,5 @@ class FakeAuxDevices : public AuxDevices {
   std::vector<unsigned> capsCalls;
   std::vector<unsigned> getCalls;
   std::vector<std::pair<unsigned, std::uint32_t>> setCalls;
+  std::function<void(unsigned id, std::uint32_t volume)> onSetVolume;  // runs before a set
 };
