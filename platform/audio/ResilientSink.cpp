@@ -24,6 +24,9 @@ constexpr auto kIdleRetryEvery = 5000ms;
 // plays) and every reading of the position watches it; the worker looks in only now and then
 // besides, so that a playing machine is not woken once more a second for it.
 constexpr auto kLiveWatchTick = 5000ms;
+// An output given up while the engine's thread is inside a call on it is destroyed once the
+// call is over.
+constexpr auto kRetiredTick = 20ms;
 // A live output whose position stands still this long while it holds this much unplayed
 // sound has stopped answering.
 constexpr std::int64_t kHungMicros = 3000000;
@@ -114,7 +117,11 @@ void ResilientSink::Worker() {
   auto lastTry = std::chrono::steady_clock::now() - kIdleRetryEvery;
   while (!quit_) {
     std::vector<std::shared_ptr<AudioSink>> dead;
-    dead.swap(retired_);
+    // A given-up output can no longer be taken, so a count of one stays one.
+    for (std::shared_ptr<AudioSink>& out : retired_) {
+      if (out.use_count() == 1) dead.push_back(std::move(out));
+    }
+    std::erase(retired_, nullptr);
     if (pending_ && pending_->Lost()) {
       dead.push_back(std::move(pending_));
       name_ = "null";
@@ -149,10 +156,15 @@ void ResilientSink::Worker() {
     // The engine waits on the clock with a second's slack for room calls; silent room comes
     // by the clock, so say it here.
     if (!live_ && wake_ && !paused_ && written_ > 0) wake_();
-    changed_.wait_for(lock, live_ ? kLiveWatchTick : kSilentTick);
+    changed_.wait_for(lock, !retired_.empty() ? kRetiredTick
+                            : live_           ? kLiveWatchTick
+                                              : kSilentTick);
   }
+  // No call is under way now: the outputs left go here, not on the thread destroying the sink.
+  std::vector<std::shared_ptr<AudioSink>> left = std::move(retired_);
+  left.push_back(std::move(live_));
+  left.emplace_back(std::move(pending_));
   lock.unlock();
-  // pending_, live_ and retired_ go with the object.
 }
 
 std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
@@ -208,7 +220,7 @@ std::int64_t ResilientSink::HeardLocked() {
 std::int64_t ResilientSink::WatchLocked() {
   if (!live_) return HeardLocked();
   if (live_->Lost()) {
-    FallBackLocked();
+    FallBackLocked(true);
     return HeardLocked();
   }
   const std::int64_t now = clock_.NowMicros();
@@ -218,14 +230,21 @@ std::int64_t ResilientSink::WatchLocked() {
     stillSince_ = now;
     return heard;
   }
-  if (now - stillSince_ > kHungMicros) FallBackLocked();
+  if (now - stillSince_ > kHungMicros) FallBackLocked(false);
   return HeardLocked();
 }
 
-void ResilientSink::FallBackLocked() {
-  // Where the sound stopped, the clock takes over: the kept frames play on silently.
+void ResilientSink::FallBackLocked(bool lost) {
+  // Where the sound stopped, the clock takes over: the kept frames play on silently. A hung
+  // output held its sound until now. A lost one played on from where it was last seen to move
+  // until its sound stopped, however long before it was noticed (nobody need read the
+  // position, and the engine looks in only every second or two), so the clock runs from then.
   const std::int64_t heard = HeardLocked();
-  pacer_.Rebase(heard, written_);
+  if (lost && !paused_) {
+    pacer_.Rebase(stillHeard_ >= 0 ? stillHeard_ : liveBase_, written_, stillSince_);
+  } else {
+    pacer_.Rebase(heard, written_, clock_.NowMicros());
+  }
   retired_.push_back(std::move(live_));
   live_.reset();
   name_ = "null";
@@ -290,6 +309,7 @@ void ResilientSink::Flush() {
   liveBase_ = 0;
   lastHeard_ = 0;
   stillHeard_ = -1;
+  stillSince_ = clock_.NowMicros();
   for (std::vector<std::int16_t>& chunk : kept_) Recycle(std::move(chunk));
   kept_.clear();
   keptFrom_ = 0;
