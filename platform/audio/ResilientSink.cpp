@@ -28,7 +28,8 @@ constexpr auto kLiveWatchTick = 5000ms;
 // call is over.
 constexpr auto kRetiredTick = 20ms;
 // A live output whose position stands still this long while it holds this much unplayed
-// sound has stopped answering.
+// sound, or while it has played nearly all it holds and asks for less than that, has stopped
+// answering (a server that stops answering may run its position on to the last frame written).
 constexpr std::int64_t kHungMicros = 3000000;
 constexpr std::int64_t kHungQueuedFrames = audio_time::kSampleRate / 4;
 // More than any output keeps; only a broken position could make the kept frames grow past it.
@@ -175,6 +176,7 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   const std::int64_t heard = HeardLocked();
   live_ = std::shared_ptr<AudioSink>(std::move(pending_));
   liveBase_ = heard;
+  refused_ = false;
   EndFirstWaitLocked();
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
@@ -225,7 +227,9 @@ std::int64_t ResilientSink::WatchLocked() {
   }
   const std::int64_t now = clock_.NowMicros();
   const std::int64_t heard = HeardLocked();
-  if (paused_ || heard != stillHeard_ || written_ - heard < kHungQueuedFrames) {
+  const bool holds = written_ - heard >= kHungQueuedFrames;
+  const bool refuses = refused_ && !endOfData_;
+  if (paused_ || heard != stillHeard_ || !(holds || refuses)) {
     stillHeard_ = heard;
     stillSince_ = now;
     return heard;
@@ -310,6 +314,7 @@ void ResilientSink::Flush() {
   lastHeard_ = 0;
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
+  refused_ = false;
   for (std::vector<std::int16_t>& chunk : kept_) Recycle(std::move(chunk));
   kept_.clear();
   keptFrom_ = 0;
@@ -351,7 +356,13 @@ void ResilientSink::GetVolume(std::uint16_t& left, std::uint16_t& right) {
 
 std::size_t ResilientSink::WritableFrames() {
   std::shared_ptr<AudioSink> live = LiveForEngine();
-  if (live) return live->WritableFrames();
+  if (live) {
+    const std::size_t room = live->WritableFrames();
+    std::lock_guard lock(mutex_);
+    // A healthy output that has played nearly all it holds asks for far more than this.
+    if (live == live_) refused_ = room < static_cast<std::size_t>(kHungQueuedFrames);
+    return room;
+  }
   std::lock_guard lock(mutex_);
   return static_cast<std::size_t>(std::max<std::int64_t>(pacer_.RoomFrames(), 0));
 }

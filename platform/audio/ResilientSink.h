@@ -26,7 +26,7 @@ class Clock;
 // once a second while none is up and something plays (every few seconds while nothing does). The
 // live one is watched on every call and position reading (and by the worker now and then), and
 // given up when it fails (Lost) or when its position stands still for a few seconds while it
-// holds sound (a server that stopped answering). The frames written and
+// holds sound or takes none (a server that stopped answering). The frames written and
 // not yet heard are kept, so an output that comes up (first connection or a later one) starts with
 // the frames due at that moment: sound joins at the position playback has reached, never from where
 // an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
@@ -113,6 +113,7 @@ class ResilientSink : public AudioSink {
   // where a hang is timed from, and a loss dated from.
   std::int64_t stillHeard_ = -1;  // -1: not seen yet; it started at liveBase_
   std::int64_t stillSince_ = 0;
+  bool refused_ = false;  // the live output had next to no room when the engine last asked
   // Frames [keptFrom_, written_), as written (so a trim drops whole writes, copying nothing).
   std::deque<std::vector<std::int16_t>> kept_;
   std::int64_t keptFrom_ = 0;

@@ -3,6 +3,7 @@
 // and the position runs on in real time throughout.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -56,6 +57,7 @@ class ScriptedOutput : public AudioSink {
   void SetVolume(std::uint16_t, std::uint16_t) override {}
   void GetVolume(std::uint16_t& left, std::uint16_t& right) override { left = right = 65535; }
   std::size_t WritableFrames() override {
+    if (refusing_) return 0;
     return static_cast<std::size_t>(std::max<std::int64_t>(pacer_.RoomFrames(), 0));
   }
   bool Lost() override {
@@ -73,6 +75,8 @@ class ScriptedOutput : public AudioSink {
     std::lock_guard lock(mutex_);
     hung_ = true;
   }
+  // Plays out what it holds, and asks for nothing more.
+  void SetRefusing() { refusing_ = true; }
   std::int16_t FirstSample() {
     std::lock_guard lock(mutex_);
     return first_;
@@ -85,6 +89,7 @@ class ScriptedOutput : public AudioSink {
   std::mutex mutex_;
   bool lost_ = false;
   bool hung_ = false;
+  std::atomic<bool> refusing_{false};
   std::int64_t last_ = 0;
   std::int16_t first_ = 0;
 };
@@ -193,6 +198,23 @@ TEST_F(ResilientSinkTest, AHangIsSeenByTheEnginesCallsAlone) {
   sink_.WritableFrames();
   clock_.Advance(3500000);
   sink_.WritableFrames();
+  EXPECT_STREQ(sink_.Name(), "null");
+}
+
+// A server that stops answering may run its position on to the last frame written and then
+// take nothing more: that too is a hang.
+TEST_F(ResilientSinkTest, AnOutputThatPlaysOutAndTakesNoMoreIsGivenUp) {
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  out->SetRefusing();
+  clock_.Advance(1500000);
+  EXPECT_EQ(sink_.WritableFrames(), 0u);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(2000)) << "all it was given";
+  clock_.Advance(2900000);
+  sink_.WritableFrames();
+  EXPECT_STREQ(sink_.Name(), "scripted") << "a slow server gets a few seconds";
+  clock_.Advance(200000);
+  EXPECT_GT(sink_.WritableFrames(), 0u) << "silent room, by the clock";
   EXPECT_STREQ(sink_.Name(), "null");
 }
 
