@@ -58,9 +58,10 @@ void ClockPacer::SetPaused(bool paused) {
   paused_ = paused;
 }
 
-void ClockPacer::Rebase(std::int64_t heardFrames, std::int64_t writtenFrames) {
+void ClockPacer::Rebase(std::int64_t heardFrames, std::int64_t writtenFrames,
+                        std::int64_t sinceMicros) {
   std::lock_guard lock(mutex_);
   written_ = writtenFrames;
   anchorFrames_ = std::min(heardFrames, writtenFrames);
-  anchorMicros_ = clock_.NowMicros();
+  anchorMicros_ = std::min(sinceMicros, clock_.NowMicros());
 }

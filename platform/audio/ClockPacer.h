@@ -20,9 +20,9 @@ class ClockPacer {
   std::int64_t PlayedFrames();
   void Flush();
   void SetPaused(bool paused);
-  // Takes over from another output: heardFrames of writtenFrames have been heard by now, and
-  // the rest plays on from this moment.
-  void Rebase(std::int64_t heardFrames, std::int64_t writtenFrames);
+  // Takes over from another output: heardFrames of writtenFrames had been heard at sinceMicros
+  // (now or before), and the rest plays on from then.
+  void Rebase(std::int64_t heardFrames, std::int64_t writtenFrames, std::int64_t sinceMicros);
 
  private:
   std::int64_t PlayedLocked(std::int64_t now) const;

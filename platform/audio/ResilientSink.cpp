@@ -24,8 +24,12 @@ constexpr auto kIdleRetryEvery = 5000ms;
 // plays) and every reading of the position watches it; the worker looks in only now and then
 // besides, so that a playing machine is not woken once more a second for it.
 constexpr auto kLiveWatchTick = 5000ms;
+// An output given up while the engine's thread is inside a call on it is destroyed once the
+// call is over.
+constexpr auto kRetiredTick = 20ms;
 // A live output whose position stands still this long while it holds this much unplayed
-// sound has stopped answering.
+// sound, or while it has played nearly all it holds and asks for less than that, has stopped
+// answering (a server that stops answering may run its position on to the last frame written).
 constexpr std::int64_t kHungMicros = 3000000;
 constexpr std::int64_t kHungQueuedFrames = audio_time::kSampleRate / 4;
 // More than any output keeps; only a broken position could make the kept frames grow past it.
@@ -114,7 +118,11 @@ void ResilientSink::Worker() {
   auto lastTry = std::chrono::steady_clock::now() - kIdleRetryEvery;
   while (!quit_) {
     std::vector<std::shared_ptr<AudioSink>> dead;
-    dead.swap(retired_);
+    // A given-up output can no longer be taken, so a count of one stays one.
+    for (std::shared_ptr<AudioSink>& out : retired_) {
+      if (out.use_count() == 1) dead.push_back(std::move(out));
+    }
+    std::erase(retired_, nullptr);
     if (pending_ && pending_->Lost()) {
       dead.push_back(std::move(pending_));
       name_ = "null";
@@ -149,10 +157,15 @@ void ResilientSink::Worker() {
     // The engine waits on the clock with a second's slack for room calls; silent room comes
     // by the clock, so say it here.
     if (!live_ && wake_ && !paused_ && written_ > 0) wake_();
-    changed_.wait_for(lock, live_ ? kLiveWatchTick : kSilentTick);
+    changed_.wait_for(lock, !retired_.empty() ? kRetiredTick
+                            : live_           ? kLiveWatchTick
+                                              : kSilentTick);
   }
+  // No call is under way now: the outputs left go here, not on the thread destroying the sink.
+  std::vector<std::shared_ptr<AudioSink>> left = std::move(retired_);
+  left.push_back(std::move(live_));
+  left.emplace_back(std::move(pending_));
   lock.unlock();
-  // pending_, live_ and retired_ go with the object.
 }
 
 std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
@@ -163,6 +176,7 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   const std::int64_t heard = HeardLocked();
   live_ = std::shared_ptr<AudioSink>(std::move(pending_));
   liveBase_ = heard;
+  refused_ = false;
   EndFirstWaitLocked();
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
@@ -208,24 +222,33 @@ std::int64_t ResilientSink::HeardLocked() {
 std::int64_t ResilientSink::WatchLocked() {
   if (!live_) return HeardLocked();
   if (live_->Lost()) {
-    FallBackLocked();
+    FallBackLocked(true);
     return HeardLocked();
   }
   const std::int64_t now = clock_.NowMicros();
   const std::int64_t heard = HeardLocked();
-  if (paused_ || heard != stillHeard_ || written_ - heard < kHungQueuedFrames) {
+  const bool holds = written_ - heard >= kHungQueuedFrames;
+  const bool refuses = refused_ && !endOfData_;
+  if (paused_ || heard != stillHeard_ || !(holds || refuses)) {
     stillHeard_ = heard;
     stillSince_ = now;
     return heard;
   }
-  if (now - stillSince_ > kHungMicros) FallBackLocked();
+  if (now - stillSince_ > kHungMicros) FallBackLocked(false);
   return HeardLocked();
 }
 
-void ResilientSink::FallBackLocked() {
-  // Where the sound stopped, the clock takes over: the kept frames play on silently.
+void ResilientSink::FallBackLocked(bool lost) {
+  // Where the sound stopped, the clock takes over: the kept frames play on silently. A hung
+  // output held its sound until now. A lost one played on from where it was last seen to move
+  // until its sound stopped, however long before it was noticed (nobody need read the
+  // position, and the engine looks in only every second or two), so the clock runs from then.
   const std::int64_t heard = HeardLocked();
-  pacer_.Rebase(heard, written_);
+  if (lost && !paused_) {
+    pacer_.Rebase(stillHeard_ >= 0 ? stillHeard_ : liveBase_, written_, stillSince_);
+  } else {
+    pacer_.Rebase(heard, written_, clock_.NowMicros());
+  }
   retired_.push_back(std::move(live_));
   live_.reset();
   name_ = "null";
@@ -290,6 +313,8 @@ void ResilientSink::Flush() {
   liveBase_ = 0;
   lastHeard_ = 0;
   stillHeard_ = -1;
+  stillSince_ = clock_.NowMicros();
+  refused_ = false;
   for (std::vector<std::int16_t>& chunk : kept_) Recycle(std::move(chunk));
   kept_.clear();
   keptFrom_ = 0;
@@ -331,7 +356,13 @@ void ResilientSink::GetVolume(std::uint16_t& left, std::uint16_t& right) {
 
 std::size_t ResilientSink::WritableFrames() {
   std::shared_ptr<AudioSink> live = LiveForEngine();
-  if (live) return live->WritableFrames();
+  if (live) {
+    const std::size_t room = live->WritableFrames();
+    std::lock_guard lock(mutex_);
+    // A healthy output that has played nearly all it holds asks for far more than this.
+    if (live == live_) refused_ = room < static_cast<std::size_t>(kHungQueuedFrames);
+    return room;
+  }
   std::lock_guard lock(mutex_);
   return static_cast<std::size_t>(std::max<std::int64_t>(pacer_.RoomFrames(), 0));
 }

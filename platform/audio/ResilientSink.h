@@ -26,7 +26,7 @@ class Clock;
 // once a second while none is up and something plays (every few seconds while nothing does). The
 // live one is watched on every call and position reading (and by the worker now and then), and
 // given up when it fails (Lost) or when its position stands still for a few seconds while it
-// holds sound (a server that stopped answering). The frames written and
+// holds sound or takes none (a server that stopped answering). The frames written and
 // not yet heard are kept, so an output that comes up (first connection or a later one) starts with
 // the frames due at that moment: sound joins at the position playback has reached, never from where
 // an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
@@ -36,8 +36,8 @@ class Clock;
 // starts with is heard from that frame rather than joined late.
 //
 // Contract as AudioSink; Open always succeeds. The clock must outlive the sink. Outputs are
-// opened, watched and destroyed on the worker thread (a lost output may also be destroyed on
-// the engine's thread), never on the caller's.
+// opened and destroyed on the worker thread, never on a caller's (closing a stream may wait
+// on its server), the sink's own destruction included.
 class ResilientSink : public AudioSink {
  public:
   struct Output {
@@ -86,7 +86,8 @@ class ResilientSink : public AudioSink {
   std::int64_t HeardLocked();
   // Gives up a live output that failed or hung; returns the frames heard.
   std::int64_t WatchLocked();
-  void FallBackLocked();
+  // lost: the output went (its position stays where its sound stopped); else it hung.
+  void FallBackLocked(bool lost);
   void TrimLocked();
   // The pacer stands still while paused, and while a start waits for the first attempt.
   void PaceLocked();
@@ -108,8 +109,11 @@ class ResilientSink : public AudioSink {
   std::int64_t written_ = 0;    // frames since the last flush
   std::int64_t liveBase_ = 0;   // the frame the live output's first frame is
   std::int64_t lastHeard_ = 0;  // never goes back between flushes
-  std::int64_t stillHeard_ = -1;
+  // The live output's position as last seen to move (or to start, or while paused), and when:
+  // where a hang is timed from, and a loss dated from.
+  std::int64_t stillHeard_ = -1;  // -1: not seen yet; it started at liveBase_
   std::int64_t stillSince_ = 0;
+  bool refused_ = false;  // the live output had next to no room when the engine last asked
   // Frames [keptFrom_, written_), as written (so a trim drops whole writes, copying nothing).
   std::deque<std::vector<std::int16_t>> kept_;
   std::int64_t keptFrom_ = 0;

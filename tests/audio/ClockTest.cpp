@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -13,7 +18,23 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+
+// Runs sleep on a thread of its own: true when it returns within five seconds (far more than
+// any wait below asks for), false when it missed its wake; that sleep is then interrupted
+// until it ends, so that the test can go on to fail.
+bool ReturnsWithinFiveSeconds(Clock& clock, const std::function<void()>& sleep) {
+  auto done = std::async(std::launch::async, sleep);
+  if (done.wait_for(5s) == std::future_status::ready) return true;
+  for (int i = 0; i < 100 && done.wait_for(50ms) != std::future_status::ready; ++i)
+    clock.Interrupt();
+  if (done.wait_for(0s) != std::future_status::ready) {
+    std::fprintf(stderr, "a sleep ends neither by its deadline nor by interrupts\n");
+    std::abort();
+  }
+  return false;
+}
 
 TEST(ManualClock, AdvanceStopsAtEveryDeadlineOnTheWay) {
   ManualClock clock(1000);
@@ -40,8 +61,22 @@ TEST(ManualClock, AdvanceStopsAtEveryDeadlineOnTheWay) {
 TEST(ManualClock, InterruptIsKeptUntilTheNextSleep) {
   ManualClock clock;
   clock.Interrupt();
-  clock.SleepUntil(kForever);  // returns at once
+  ASSERT_TRUE(ReturnsWithinFiveSeconds(clock, [&] { clock.SleepUntil(kForever); }));
   EXPECT_EQ(clock.NowMicros(), 0);
+  // Used up: the next sleep lasts until its deadline.
+  std::atomic<bool> woke{false};
+  std::thread sleeper([&] {
+    clock.SleepUntil(100);
+    woke = true;
+    clock.SleepUntil(kForever);
+  });
+  clock.WaitForSleeper();
+  clock.Advance(99);
+  EXPECT_FALSE(woke) << "woke before its deadline";
+  clock.Advance(1);
+  EXPECT_TRUE(woke);
+  clock.Interrupt();
+  sleeper.join();
 }
 
 TEST(ManualClock, SettleWaitsForTheSleeperToActOnAnInterrupt) {
@@ -64,13 +99,57 @@ TEST(ManualClock, SettleWaitsForTheSleeperToActOnAnInterrupt) {
   sleeper.join();
 }
 
-TEST(SystemClock, InterruptWakesASleeperAndAPastDeadlineReturns) {
+TEST(SystemClock, SleepsUntilItsDeadlineAndNoLonger) {
   SystemClock clock;
-  clock.SleepUntil(clock.NowMicros() - 1);
-  std::thread waker([&] { clock.Interrupt(); });
-  clock.SleepUntil(kForever);  // woken (or the interrupt came first and was kept)
+  std::int64_t woke = 0;
+  const std::int64_t past = clock.NowMicros() - 1;
+  ASSERT_TRUE(ReturnsWithinFiveSeconds(clock, [&] {
+    clock.SleepUntil(past);
+    woke = clock.NowMicros();
+  }));
+  EXPECT_LT(woke - past, 1000000) << "a deadline gone by returns at once";
+  const std::int64_t deadline = clock.NowMicros() + 50000;
+  ASSERT_TRUE(ReturnsWithinFiveSeconds(clock, [&] {
+    clock.SleepUntil(deadline);
+    woke = clock.NowMicros();
+  })) << "a deadline to come returns once it has come";
+  EXPECT_GE(woke, deadline) << "and not before";
+}
+
+TEST(SystemClock, InterruptWakesASleeperAndOnlyThen) {
+  SystemClock clock;
+  std::atomic<bool> interrupted{false};
+  bool wokeAfter = false;
+  std::thread waker([&] {
+    std::this_thread::sleep_for(100ms);  // the sleeper is (most likely) asleep by now
+    interrupted = true;
+    clock.Interrupt();
+  });
+  const bool woke = ReturnsWithinFiveSeconds(clock, [&] {
+    clock.SleepUntil(kForever);
+    wokeAfter = interrupted;
+  });
   waker.join();
-  SUCCEED();
+  ASSERT_TRUE(woke) << "the interrupt did not wake it";
+  EXPECT_TRUE(wokeAfter) << "it woke before the interrupt";
+}
+
+// The interrupt was posted before the sleep; it ends that one sleep and is used up by it.
+TEST(SystemClock, AnInterruptWithNoSleeperIsKeptForTheNextSleep) {
+  SystemClock clock;
+  clock.Interrupt();
+  std::int64_t woke = 0;
+  const std::int64_t far = clock.NowMicros() + 60000000;
+  ASSERT_TRUE(ReturnsWithinFiveSeconds(clock, [&] {
+    clock.SleepUntil(far);
+    woke = clock.NowMicros();
+  })) << "the kept interrupt was lost";
+  const std::int64_t deadline = clock.NowMicros() + 50000;
+  ASSERT_TRUE(ReturnsWithinFiveSeconds(clock, [&] {
+    clock.SleepUntil(deadline);
+    woke = clock.NowMicros();
+  }));
+  EXPECT_GE(woke, deadline) << "the interrupt ended a second sleep too";
 }
 
 TEST(ClockPacer, PlaysAtTheRateUpToWhatWasWritten) {

@@ -3,8 +3,10 @@
 // and the position runs on in real time throughout.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +28,13 @@ constexpr std::int64_t Ms(std::int64_t ms) {
 // and can be lost or hang.
 class ScriptedOutput : public AudioSink {
  public:
-  ScriptedOutput(Clock& clock, bool opens)
-      : pacer_(clock, 2 * audio_time::kSampleRate), opens_(opens) {}
+  ScriptedOutput(Clock& clock, bool opens, std::function<void()> destroyed = {})
+      : pacer_(clock, 2 * audio_time::kSampleRate),
+        opens_(opens),
+        destroyed_(std::move(destroyed)) {}
+  ~ScriptedOutput() override {
+    if (destroyed_) destroyed_();
+  }
   bool Open(std::string& error) override {
     error = opens_ ? "" : "not there";
     return opens_;
@@ -50,6 +57,7 @@ class ScriptedOutput : public AudioSink {
   void SetVolume(std::uint16_t, std::uint16_t) override {}
   void GetVolume(std::uint16_t& left, std::uint16_t& right) override { left = right = 65535; }
   std::size_t WritableFrames() override {
+    if (refusing_) return 0;
     return static_cast<std::size_t>(std::max<std::int64_t>(pacer_.RoomFrames(), 0));
   }
   bool Lost() override {
@@ -57,14 +65,18 @@ class ScriptedOutput : public AudioSink {
     return lost_;
   }
 
+  // Gone now: the position stays where the sound stopped, whoever read it last.
   void SetLost() {
     std::lock_guard lock(mutex_);
+    if (!hung_) last_ = pacer_.PlayedFrames();
     lost_ = true;
   }
   void SetHung() {
     std::lock_guard lock(mutex_);
     hung_ = true;
   }
+  // Plays out what it holds, and asks for nothing more.
+  void SetRefusing() { refusing_ = true; }
   std::int16_t FirstSample() {
     std::lock_guard lock(mutex_);
     return first_;
@@ -73,9 +85,11 @@ class ScriptedOutput : public AudioSink {
  private:
   ClockPacer pacer_;
   const bool opens_;
+  const std::function<void()> destroyed_;
   std::mutex mutex_;
   bool lost_ = false;
   bool hung_ = false;
+  std::atomic<bool> refusing_{false};
   std::int64_t last_ = 0;
   std::int16_t first_ = 0;
 };
@@ -187,9 +201,120 @@ TEST_F(ResilientSinkTest, AHangIsSeenByTheEnginesCallsAlone) {
   EXPECT_STREQ(sink_.Name(), "null");
 }
 
+// A server that stops answering may run its position on to the last frame written and then
+// take nothing more: that too is a hang.
+TEST_F(ResilientSinkTest, AnOutputThatPlaysOutAndTakesNoMoreIsGivenUp) {
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  out->SetRefusing();
+  clock_.Advance(1500000);
+  EXPECT_EQ(sink_.WritableFrames(), 0u);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(2000)) << "all it was given";
+  clock_.Advance(2900000);
+  sink_.WritableFrames();
+  EXPECT_STREQ(sink_.Name(), "scripted") << "a slow server gets a few seconds";
+  clock_.Advance(200000);
+  EXPECT_GT(sink_.WritableFrames(), 0u) << "silent room, by the clock";
+  EXPECT_STREQ(sink_.Name(), "null");
+}
+
+// What a hand-over needs is kept: the frames not heard yet, and never more than ten seconds of
+// them, whatever the output's position says.
+TEST_F(ResilientSinkTest, KeptAreTheFramesNotHeardYetTenSecondsAtMost) {
+  ASSERT_TRUE(PlayingHalfASecondIn());
+  EXPECT_EQ(sink_.KeptFrames(), static_cast<std::size_t>(Ms(2000)));
+  clock_.Advance(1500000);  // all two seconds heard
+  WriteFrames(Ms(2000), Ms(1000));
+  EXPECT_EQ(sink_.KeptFrames(), static_cast<std::size_t>(Ms(1000)));
+  // Twelve seconds more at once, a second a write, while the position stands at two.
+  for (int s = 3; s < 15; ++s) WriteFrames(Ms(1000) * s, Ms(1000));
+  EXPECT_EQ(sink_.KeptFrames(), static_cast<std::size_t>(Ms(10000)));
+}
+
+// An output lost while nobody looked played on until it went: the loss is dated from where its
+// sound stopped, so the position keeps real time however late the loss is noticed.
+struct LateLoss {
+  const char* name;
+  std::int64_t playsOnMicros;  // after the last look, until it is lost
+  std::int64_t unseenMicros;   // lost, before anyone looks
+  bool byTheEngine;            // the engine's next call notices it, or a reading of the position
+};
+
+void PrintTo(const LateLoss& loss, std::ostream* os) {
+  *os << loss.name;
+}
+
+class LateLossTest : public ResilientSinkTest, public ::testing::WithParamInterface<LateLoss> {};
+
+TEST_P(LateLossTest, TheLossIsDatedFromWhenTheSoundStopped) {
+  const LateLoss& loss = GetParam();
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  WriteFrames(Ms(2000), Ms(6000));
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500));
+  clock_.Advance(loss.playsOnMicros);
+  out->SetLost();
+  clock_.Advance(loss.unseenMicros);
+  if (loss.byTheEngine) sink_.WritableFrames();
+  const std::int64_t due = Ms(500) + audio_time::FramesIn(loss.playsOnMicros + loss.unseenMicros);
+  EXPECT_EQ(sink_.PlayedFrames(), due);
+  EXPECT_STREQ(sink_.Name(), "null");
+  clock_.Advance(500000);
+  EXPECT_EQ(sink_.PlayedFrames(), due + Ms(500)) << "and runs on silently";
+}
+
+INSTANTIATE_TEST_SUITE_P(ResilientSink, LateLossTest,
+                         ::testing::Values(LateLoss{"SeenAtOnce", 1000000, 0, false},
+                                           LateLoss{"ReadASecondLater", 1000000, 1000000, false},
+                                           LateLoss{"EngineTwoSecondsLater", 1500000, 2000000,
+                                                    true},
+                                           LateLoss{"LostRightAfterALook", 0, 2500000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
+
+// An output is never destroyed on a caller's thread (closing a stream may wait on its server):
+// not a lost one, nor the live one when the sink goes.
+TEST(ResilientSinkOutputs, AreDestroyedOffTheCallersThread) {
+  ManualClock clock;
+  std::mutex mutex;
+  std::vector<std::thread::id> destroyedOn;
+  std::vector<ScriptedOutput*> made;
+  auto sink = std::make_unique<ResilientSink>(
+      std::vector<ResilientSink::Output>{{"scripted",
+                                          [&](std::string&) -> std::unique_ptr<AudioSink> {
+                                            auto out =
+                                                std::make_unique<ScriptedOutput>(clock, true, [&] {
+                                                  std::lock_guard lock(mutex);
+                                                  destroyedOn.push_back(std::this_thread::get_id());
+                                                });
+                                            std::lock_guard lock(mutex);
+                                            made.push_back(out.get());
+                                            return out;
+                                          }}},
+      clock, true, "");
+  const auto outputsMade = [&] {
+    std::lock_guard lock(mutex);
+    return made.size();
+  };
+  sink->AwaitFirstAttempt(5000);
+  sink->SetPaused(false);
+  const std::vector<std::int16_t> samples = FakeCdDrive::Expected(0, Ms(1000));
+  sink->Write(samples.data(), samples.size() / 2);
+  ASSERT_EQ(outputsMade(), 1u);
+  made.front()->SetLost();
+  sink->PlayedFrames();  // gives it up
+  for (int i = 0; i < 300 && outputsMade() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(outputsMade(), 2u) << "the next one came up";
+  sink->WritableFrames();  // and is taken over
+  EXPECT_STREQ(sink->Name(), "scripted");
+  sink.reset();
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(destroyedOn.size(), 2u);
+  for (const std::thread::id& id : destroyedOn) EXPECT_NE(id, std::this_thread::get_id());
+}
 
 // Made to connect later (as a starting program makes it), the sink tries no output before
 // Connect, and connects once told to.

@@ -38,7 +38,9 @@ constexpr int kRate = 44100;
 // The sanitizers slow every call several times over; the limits on the UI thread's stalls
 // stretch with them (the figures in the table are those of a normal build).
 // Under ThreadSanitizer (five to fifteen times slower) the scenarios run for the races they
-// reach, and what they heard and reported is judged in the other builds only.
+// reach and for what does not hang on timing (something heard after a server's return, the
+// disc's end reached, what the sink keeps); when it was heard and reported is judged in the
+// other builds only.
 #if defined(__SANITIZE_THREAD__)
 constexpr double kSlowdown = 4;
 constexpr bool kTimed = false;
@@ -135,14 +137,7 @@ Heard Analyse(const std::vector<std::int16_t>& rec, const std::vector<int>& sect
   return heard;
 }
 
-long RssKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
-}
+constexpr double kNever = -1;
 
 struct Scenario {
   const char* name;
@@ -155,14 +150,14 @@ struct Scenario {
   double freezeAt;           // the server stops answering (SIGSTOP)
   double watchFor;           // seconds after play; 0: to the end of the disc and a little
   double stallLimit;         // the UI thread's longest stall, seconds
+  // The UI thread asks nothing meanwhile (a program that only plays), seconds after play.
+  double quietFrom = kNever, quietTo = kNever;
 };
 
 // Test names say the scenario, not its bytes.
 void PrintTo(const Scenario& scenario, std::ostream* os) {
   *os << scenario.name;
 }
-
-constexpr double kNever = -1;
 
 const Scenario kScenarios[] = {
     {"RecorderBeforePlay", {150, 150}, 20, true, kNever, kNever, kNever, kNever, kNever, 3.5, 0.05},
@@ -179,8 +174,24 @@ const Scenario kScenarios[] = {
      3.5,
      0.05},
     {"ServerRestarts", {225, 225, 150}, 0, true, kNever, kNever, 2, 3, kNever, 6.5, 0.05},
+    // Nobody sees the server go: the position keeps real time all the same.
+    {"ServerRestartsUnwatched",
+     {225, 225, 150},
+     0,
+     true,
+     kNever,
+     kNever,
+     2,
+     3,
+     kNever,
+     6.5,
+     0.05,
+     1.5,
+     5},
     {"ServerGoneForGood", {90, 90}, 0, true, kNever, kNever, 1, kNever, kNever, 0, 0.05},
-    {"ServerHangs", {225, 225, 150}, 0, true, kNever, kNever, kNever, kNever, 1, 5, 0.1},
+    // Hung long enough that the disc would be kept whole, many seconds past any output's buffer,
+    // were the frames heard not let go.
+    {"ServerHangs", {600, 600, 300}, 0, true, kNever, kNever, kNever, kNever, 1, 15, 0.1},
 };
 
 struct Reading {
@@ -299,13 +310,16 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
 
   // The UI thread: a 10 ms timer that asks the device what a poll asks.
   std::vector<Reading> readings;
-  const long rssBefore = RssKiB();
   std::size_t mostKept = 0;
   double joinedAt = sc.awaitSink ? 0 : -1;  // when the output was up
-  const double watch = sc.watchFor > 0 ? sc.watchFor : discSeconds + 0.7;
+  const double watch = sc.watchFor > 0 ? sc.watchFor : discSeconds + 0.7 * kSlowdown;
   auto due = Clock::now();
   while (since() < watch) {
     due += 10ms;
+    if (since() >= sc.quietFrom && since() < sc.quietTo) {
+      due = played +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(sc.quietTo));
+    }
     std::this_thread::sleep_until(due);
     const double stall = std::chrono::duration<double>(Clock::now() - due).count();
     const std::string mode = Send(mci, "status cdaudio mode");
@@ -323,36 +337,50 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   if (afterRecorder > 0) PrivatePulseServer::Finish(afterRecorder, SIGINT);
   server_.Freeze(false);
 
-  if (!kTimed) return;
-  // The UI thread never waited long, and the position moved in real time, "playing".
-  double worstStall = 0;
-  for (const Reading& r : readings) worstStall = std::max(worstStall, r.stall);
-  EXPECT_LT(worstStall, sc.stallLimit * kSlowdown);
-  const bool positionsCount = sc.freezeAt < 0;  // a hung server holds the sound a while
-  // Played before the output was up, the disc stands at its first frame until the output has
-  // taken it over, and counts from there.
-  const double waited = sc.awaitSink ? 0 : joinedAt;
-  int wrong = 0;
-  for (const Reading& r : readings) {
-    if (r.at > discSeconds - 0.15) break;
-    const double due = std::max(0.0, r.at - waited);
-    const bool ok = r.mode == "playing" && (!positionsCount || std::abs(r.position - due) <= 0.1);
-    if (!ok && ++wrong <= 5) {
-      ADD_FAILURE() << "at " << r.at << " s: " << r.mode << " at " << r.position << " s";
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  // Whatever the build's timing: the disc played to its end, and the sink kept no more than
+  // what an output's buffer holds of sound not heard yet (a second or two, four at most for a
+  // server that asks for that) and a write (two seconds at most) beside it.
+  const auto stopped = std::find_if(readings.begin(), readings.end(),
+                                    [](const Reading& r) { return r.mode == "stopped"; });
   if (sc.watchFor == 0) {
-    // Played to its end in real time, then stopped.
-    const auto end = std::find_if(readings.begin(), readings.end(),
-                                  [](const Reading& r) { return r.mode == "stopped"; });
-    ASSERT_NE(end, readings.end()) << "never stopped";
-    EXPECT_NEAR(end->at, discSeconds, 0.2);
-    EXPECT_NEAR(end->position, discSeconds, 0.02);
+    EXPECT_NE(stopped, readings.end()) << "never stopped";
   }
   if (sc.freezeAt >= 0) {
-    EXPECT_LT(mostKept, static_cast<std::size_t>(8 * kRate));
-    EXPECT_LT(RssKiB() - rssBefore, 32 * 1024);
+    EXPECT_LT(mostKept, static_cast<std::size_t>(6.5 * kRate));
+  }
+  if (kTimed) {
+    // The UI thread never waited long, and the position moved in real time, "playing".
+    double worstStall = 0;
+    for (const Reading& r : readings) worstStall = std::max(worstStall, r.stall);
+    EXPECT_LT(worstStall, sc.stallLimit * kSlowdown);
+    const bool positionsCount = sc.freezeAt < 0;  // a hung server holds the sound a while
+    // Played before the output was up, the disc stands at its first frame until the output
+    // has taken it over, and counts from there.
+    const double waited = sc.awaitSink ? 0 : joinedAt;
+    int wrong = 0;
+    for (const Reading& r : readings) {
+      if (r.at > discSeconds - 0.15) break;
+      const double due = std::max(0.0, r.at - waited);
+      const bool ok = r.mode == "playing" && (!positionsCount || std::abs(r.position - due) <= 0.1);
+      if (!ok && ++wrong <= 5) {
+        ADD_FAILURE() << "at " << r.at << " s: " << r.mode << " at " << r.position << " s";
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    if (sc.freezeAt >= 0) {
+      // The hung server was given up within seconds: over the last second watched, the disc
+      // played on a second.
+      const Reading& last = readings.back();
+      const auto before = std::find_if(readings.begin(), readings.end(),
+                                       [&](const Reading& r) { return r.at >= last.at - 1; });
+      EXPECT_NEAR(last.position - before->position, last.at - before->at, 0.1)
+          << "stands at " << last.position << " s";
+    }
+    if (sc.watchFor == 0 && stopped != readings.end()) {
+      // Played to its end in real time, then stopped.
+      EXPECT_NEAR(stopped->at, discSeconds, 0.2);
+      EXPECT_NEAR(stopped->position, discSeconds, 0.02);
+    }
   }
 
   // What was heard: sound without a gap, at the time the device reported. PipeWire shrinks its
@@ -364,6 +392,7 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
     SCOPED_TRACE(file);
     const Heard heard = Analyse(ReadRaw(file), sc.sectors);
     ASSERT_TRUE(heard.any) << "nothing was heard";
+    if (!kTimed) return;
     EXPECT_LE(heard.longestSilence, 0.02);
     EXPECT_LT(heard.worstDrift, driftLimit) << "the sound jumped or stood still";
     // Windows of 10 ms place the first frame to within one. PulseAudio starts a stream by
@@ -383,7 +412,9 @@ TEST_P(SoundServerScenario, PlaysOnInRealTime) {
   if (sc.restartAt >= 0) {
     ASSERT_GE(restartedAt.load(), 0) << "the new server did not come up";
     ASSERT_GE(streamSeenAt.load(), 0) << "no stream on the new server";
-    EXPECT_LT(streamSeenAt - restartedAt, 2.0);
+    if (kTimed) {
+      EXPECT_LT(streamSeenAt - restartedAt, 2.0);
+    }
     // Sound resumes at the time reached, not where the old server's buffer was cut.
     // Back within 2 s of the server, heard from the frame the disc had reached (it keeps
     // real time meanwhile).
