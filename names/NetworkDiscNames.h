@@ -18,11 +18,14 @@ class QNetworkAccessManager;
 // DiscNames over the MusicBrainz web service and the cover archive, with the cache in front:
 // a disc seen before has its names from the cache at once and nothing is sent for it until
 // its entry is old (then it is asked again in the background). Otherwise: the lookup by disc
-// ID; after a 404 one lookup by the table of contents; then the chosen release's front cover.
-// Lookups keep the service's pace (one a second from the whole program; a 503 is asked again
-// after its Retry-After, a few times at most). A bad answer is refused and the disc keeps the
-// names it has; each disc gets at most one line on stderr, and none for "not found" or for a
-// network that is not there.
+// ID; after a 404 one lookup by the table of contents; then the chosen release's front cover,
+// decoded on a worker thread within a pixel budget. A disc the database does not know by
+// either is kept as unknown, and not asked about again for a while (inserted or launched
+// again). Lookups keep the service's pace (one a second from the whole program; a 503 is asked
+// again after its Retry-After, a few times at most; a Retry-After beyond the longest wait gives
+// up on the disc until it comes again). A bad answer is refused and the disc keeps the names
+// it has; a bad cover leaves the names shown. Each disc gets at most one line on stderr, and
+// none for "not found" or for a network that is not there.
 // Contract: DiscNames's. One per program (the pace is kept per object).
 class NetworkDiscNames : public QObject, public DiscNames {
  public:
@@ -40,6 +43,10 @@ class NetworkDiscNames : public QObject, public DiscNames {
   void Answered(const HttpGet::Result& result);
   void LookupAnswered(const HttpGet::Result& result);
   void CoverAnswered(const HttpGet::Result& result);
+  struct CoverJob;
+  void CoverDecoded(const std::shared_ptr<CoverJob>& job);
+  void DropCoverJob();
+  void RememberUnknown();
   void Deliver();
   void Complain(const std::string& why);
 
@@ -47,6 +54,7 @@ class NetworkDiscNames : public QObject, public DiscNames {
   NamesCache cache_;
   std::unique_ptr<QNetworkAccessManager> network_;  // made for the first request
   std::unique_ptr<HttpGet> get_;
+  std::shared_ptr<CoverJob> coverJob_;  // the cover being decoded, if one is
   QTimer wait_;
   QElapsedTimer sinceLookup_;  // since the last lookup was sent or answered; invalid before one
 
