@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -134,14 +133,13 @@ bool TlsLoaded() {
 
 }  // namespace
 
-// A cover handed to a worker to decode. The worker posts the job back to its owner through the
-// owner's event loop; owner is cleared (under the lock) when the owner goes or moves on, so
-// nothing is posted to an object that is gone.
+// A cover handed to the decoding thread: its input is written before the thread starts, its
+// result before done is set; nothing is shared with the UI thread's copy of the bytes.
 struct NetworkDiscNames::CoverJob {
-  std::mutex mutex;
-  NetworkDiscNames* owner = nullptr;
-  QByteArray bytes;  // the UI thread's; the worker decodes a copy of its own
+  QByteArray bytes;
+  std::int64_t maxPixels = 0;
   DecodedCover decoded;
+  std::atomic<bool> done{false};
 };
 
 NetworkDiscNames::NetworkDiscNames(NamesConfig config)
@@ -150,12 +148,16 @@ NetworkDiscNames::NetworkDiscNames(NamesConfig config)
   // A coarse timer may fire 5 % early: sooner than the service allows.
   wait_.setTimerType(Qt::PreciseTimer);
   connect(&wait_, &QTimer::timeout, this, &NetworkDiscNames::Send);
+  coverPoll_.setInterval(5);
+  connect(&coverPoll_, &QTimer::timeout, this, &NetworkDiscNames::PollCover);
 }
 
 NetworkDiscNames::~NetworkDiscNames() {
   wait_.stop();
   get_.reset();
-  DropCoverJob();
+  coverPoll_.stop();
+  // A decoding under way is bounded by the pixel budget: waited for, never left running.
+  if (decoder_.joinable()) decoder_.join();
   network_.reset();
 }
 
@@ -166,7 +168,7 @@ void NetworkDiscNames::DiscChanged(const CdToc& toc) {
   // Whatever was under way belonged to the disc that left.
   wait_.stop();
   get_.reset();
-  DropCoverJob();
+  coverWanted_ = false;  // a decoding under way finishes unheard
   ++generation_;
   complained_ = false;
   tries_ = 0;
@@ -324,38 +326,37 @@ void NetworkDiscNames::LookupAnswered(const HttpGet::Result& result) {
 void NetworkDiscNames::CoverAnswered(const HttpGet::Result& result) {
   if (result.outcome == HttpGet::Outcome::NotFound) return;
   HoldBackDecoderMessages();
-  auto job = std::make_shared<CoverJob>();
-  job->owner = this;
-  job->bytes = result.body;
-  coverJob_ = job;
-  const QByteArray own(result.body.constData(), result.body.size());  // shares nothing
-  const std::int64_t maxPixels = config_.maxCoverPixels;
-  QThreadPool::globalInstance()->start([job, own, maxPixels] {
-    DecodedCover decoded = DecodeCover(own, maxPixels);
-    const std::lock_guard<std::mutex> lock(job->mutex);
-    if (!job->owner) return;
-    job->decoded = std::move(decoded);
-    QMetaObject::invokeMethod(
-        job->owner, [owner = job->owner, job] { owner->CoverDecoded(job); }, Qt::QueuedConnection);
-  });
-}
-
-void NetworkDiscNames::DropCoverJob() {
-  if (!coverJob_) return;
-  const std::lock_guard<std::mutex> lock(coverJob_->mutex);
-  coverJob_->owner = nullptr;
-  coverJob_.reset();
-}
-
-void NetworkDiscNames::CoverDecoded(const std::shared_ptr<CoverJob>& job) {
-  if (job != coverJob_) return;  // a cover of a disc that has left
-  DecodedCover d;
-  {
-    const std::lock_guard<std::mutex> lock(job->mutex);
-    d = std::move(job->decoded);
+  // Another disc's decoding is done or nearly (it is bounded): it goes first.
+  if (decoder_.joinable()) decoder_.join();
+  coverJob_ = std::make_unique<CoverJob>();
+  coverJob_->bytes = QByteArray(result.body.constData(), result.body.size());  // shares nothing
+  coverJob_->maxPixels = config_.maxCoverPixels;
+  coverBytes_ = result.body;
+  CoverJob* job = coverJob_.get();
+  try {
+    decoder_ = std::thread([job] {
+      job->decoded = DecodeCover(job->bytes, job->maxPixels);
+      job->done.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    coverJob_.reset();
+    Complain("no thread to decode the cover on");
+    return;
   }
-  const QByteArray bytes = job->bytes;
+  coverWanted_ = true;
+  coverPoll_.start();
+}
+
+void NetworkDiscNames::PollCover() {
+  if (!coverJob_ || !coverJob_->done.load(std::memory_order_acquire)) return;
+  coverPoll_.stop();
+  decoder_.join();
+  const DecodedCover d = std::move(coverJob_->decoded);
   coverJob_.reset();
+  const QByteArray bytes = std::move(coverBytes_);
+  coverBytes_.clear();
+  if (!coverWanted_) return;  // a cover of a disc that has left
+  coverWanted_ = false;
   using Verdict = DecodedCover::Verdict;
   if (d.verdict == Verdict::TooLarge) {
     Complain("the cover is " + std::to_string(d.size.width()) + " x " +

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "names/DiscIdentifier.h"
 #include "names/DiscNames.h"
@@ -44,8 +46,7 @@ class NetworkDiscNames : public QObject, public DiscNames {
   void LookupAnswered(const HttpGet::Result& result);
   void CoverAnswered(const HttpGet::Result& result);
   struct CoverJob;
-  void CoverDecoded(const std::shared_ptr<CoverJob>& job);
-  void DropCoverJob();
+  void PollCover();
   void RememberUnknown();
   void Deliver();
   void Complain(const std::string& why);
@@ -54,7 +55,13 @@ class NetworkDiscNames : public QObject, public DiscNames {
   NamesCache cache_;
   std::unique_ptr<QNetworkAccessManager> network_;  // made for the first request
   std::unique_ptr<HttpGet> get_;
-  std::shared_ptr<CoverJob> coverJob_;  // the cover being decoded, if one is
+  // The cover's decoding: a thread of its own (bounded by the pixel budget), looked at from the
+  // event loop until it is done, then joined. Its job lives until the thread is joined.
+  std::thread decoder_;
+  std::unique_ptr<CoverJob> coverJob_;
+  QByteArray coverBytes_;     // what is decoded, as it will be stored
+  bool coverWanted_ = false;  // the job is this disc's
+  QTimer coverPoll_;
   QTimer wait_;
   QElapsedTimer sinceLookup_;  // since the last lookup was sent or answered; invalid before one
 
