@@ -273,7 +273,7 @@ TEST_F(NetworkDiscNamesTest, ARetryAfterBeyondTheLongestWaitGivesUp) {
     StderrCapture err;
     names_->DiscChanged(ExampleToc());
     ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 3000)) << wait;
-    Spin(2500);  // past the second a wrapped wait would come back after
+    Spin(1500);  // past the second a wrapped wait would come back after
     EXPECT_EQ(server_.RequestsTo(kLookup).size() - sent, 1u) << wait;
     EXPECT_EQ(err.Lines(), 1) << wait << ": " << err.Text();
     EXPECT_NE(err.Text().find("asks to wait"), std::string::npos) << err.Text();
