@@ -36,14 +36,20 @@ QUrl Under(const QUrl& base, const QString& path, const QString& query = {}) {
 }
 
 // Decoders report a broken image on stderr themselves; the disc's one line says it instead.
-// A handler put in front of the program's once, for good, drops what a thread says while it
-// decodes a cover and passes everything else on; it is never swapped back and forth, so no
-// other thread's message can fall between two handlers.
+// A handler put in front of the program's once, for good, drops what the decoders say on a
+// thread while it decodes a cover and passes everything else on; it is never swapped back and
+// forth, so no other thread's message can fall between two handlers.
 thread_local bool tDecodingCover = false;
 std::atomic<QtMessageHandler> gNextHandler{nullptr};
 
+// What the image readers say: their own categories, and plain qWarning.
+bool FromTheDecoders(const QMessageLogContext& context) {
+  const char* category = context.category ? context.category : "default";
+  return std::strcmp(category, "default") == 0 || std::strncmp(category, "qt.gui.imageio", 14) == 0;
+}
+
 void CoverDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (tDecodingCover) return;
+  if (tDecodingCover && type != QtFatalMsg && FromTheDecoders(context)) return;
   if (const QtMessageHandler next = gNextHandler.load()) next(type, context, text);
 }
 

@@ -105,6 +105,66 @@ class NetworkDiscNamesTest : public testing::Test {
   std::vector<DiscNamesInfo> got_;
 };
 
+// The threads Qt loads its plugins of one folder ("/tls/") on, by the library loader's own
+// debug messages.
+class PluginLoadingThreads {
+ public:
+  explicit PluginLoadingThreads(const char* folder) : folder_(QLatin1String(folder)) {
+    // Installed once and kept: a handler put in front of it later stays in front.
+    static std::once_flag once;
+    std::call_once(once, [] { next_ = qInstallMessageHandler(Handler); });
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      watching_ = this;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
+  }
+  ~PluginLoadingThreads() {
+    QLoggingCategory::setFilterRules(QString());
+    const std::lock_guard<std::mutex> lock(mutex_);
+    watching_ = nullptr;
+  }
+  std::vector<Qt::HANDLE> Threads() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return threads_;
+  }
+
+ private:
+  static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (context.category && std::strcmp(context.category, "qt.core.library") == 0) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (watching_ && text.contains(watching_->folder_) && text.contains(QLatin1String("loaded")))
+        watching_->threads_.push_back(QThread::currentThreadId());
+      return;
+    }
+    if (next_) next_(type, context, text);
+  }
+
+  static inline std::mutex mutex_;
+  static inline PluginLoadingThreads* watching_ = nullptr;
+  static inline QtMessageHandler next_ = nullptr;
+  const QString folder_;
+  std::vector<Qt::HANDLE> threads_;
+};
+
+// The cover is decoded off the UI thread: the image plugins its decoding loads (for a GIF) load
+// on another thread. First of the cover cases, which load them for the rest of the program.
+TEST_F(NetworkDiscNamesTest, ACoverIsDecodedOffTheUiThread) {
+  server_.On(kLookup, {Ok(Answer("single.json"))});
+  server_.On(
+      kCover,
+      {Ok(QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="))});
+  PluginLoadingThreads loading("/imageformats/");
+  Start();
+  names_->DiscChanged(ExampleToc());
+  ASSERT_TRUE(WaitNames(2));
+  EXPECT_EQ(got_[1].coverFile, CacheFile(".front.gif").toStdString());
+  const std::vector<Qt::HANDLE> threads = loading.Threads();
+  ASSERT_FALSE(threads.empty()) << "no image plugin was loaded for the cover";
+  for (const Qt::HANDLE t : threads)
+    EXPECT_NE(t, QThread::currentThreadId()) << "decoded on the UI thread";
+}
+
 TEST_F(NetworkDiscNamesTest, NamesThenCoverThroughRedirects) {
   server_.On(kLookup, {Ok(Answer("single.json"))});
   server_.On(kCover, {Redirect("/a")});
@@ -338,42 +398,6 @@ TEST_F(NetworkDiscNamesTest, HungServerNeverHoldsTheLoop) {
   EXPECT_EQ(err.Lines(), 1);
 }
 
-// The threads Qt loads its TLS back end on, by the library loader's own debug messages.
-class TlsLoadingThreads {
- public:
-  TlsLoadingThreads() {
-    self_ = this;
-    previous_ = qInstallMessageHandler(Handler);
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
-  }
-  ~TlsLoadingThreads() {
-    QLoggingCategory::setFilterRules(QString());
-    qInstallMessageHandler(previous_);
-    self_ = nullptr;
-  }
-  std::vector<Qt::HANDLE> Threads() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return threads_;
-  }
-
- private:
-  static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (context.category && std::strcmp(context.category, "qt.core.library") == 0) {
-      if (text.contains(QLatin1String("/tls/")) && text.contains(QLatin1String("loaded"))) {
-        const std::lock_guard<std::mutex> lock(self_->mutex_);
-        self_->threads_.push_back(QThread::currentThreadId());
-      }
-      return;
-    }
-    if (self_->previous_) self_->previous_(type, context, text);
-  }
-
-  static inline TlsLoadingThreads* self_ = nullptr;
-  QtMessageHandler previous_ = nullptr;
-  mutable std::mutex mutex_;
-  std::vector<Qt::HANDLE> threads_;
-};
-
 // The service's own scheme: the request waits for the TLS back end to load off the window's
 // thread, then goes out (the local server speaks no TLS, so it is never answered).
 TEST_F(NetworkDiscNamesTest, AnHttpsBaseIsAskedOnceTlsIsReady) {
@@ -382,7 +406,7 @@ TEST_F(NetworkDiscNamesTest, AnHttpsBaseIsAskedOnceTlsIsReady) {
   base.setScheme(QStringLiteral("https"));
   config.musicBrainz = base;
   config.answerTimeoutMs = 600;
-  TlsLoadingThreads loading;
+  PluginLoadingThreads loading("/tls/");
   Start(config);
   StderrCapture err;
   names_->DiscChanged(ExampleToc());
