@@ -28,7 +28,8 @@ class QNetworkAccessManager;
 // up on the disc until it comes again). A bad answer is refused and the disc keeps the names
 // it has; a bad cover leaves the names shown. Each disc gets at most one line on stderr, and
 // none for "not found" or for a network that is not there.
-// Contract: DiscNames's. One per program (the pace is kept per object).
+// Contract: DiscNames's, except that destroying the object waits for a cover's decoding under
+// way (the pixel budget bounds it). One per program (the pace is kept per object).
 class NetworkDiscNames : public QObject, public DiscNames {
  public:
   explicit NetworkDiscNames(NamesConfig config);

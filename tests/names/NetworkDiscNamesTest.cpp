@@ -8,20 +8,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QNetworkProxyFactory>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "names/NamesCache.h"
 #include "names/NetworkDiscNames.h"
 #include "tests/names/LocalHttpServer.h"
 #include "tests/names/NamesFixtures.h"
+#include "tests/names/PluginLoads.h"
 #include "tests/names/StderrCapture.h"
 
 namespace {
@@ -105,61 +103,18 @@ class NetworkDiscNamesTest : public testing::Test {
   std::vector<DiscNamesInfo> got_;
 };
 
-// The threads Qt loads its plugins of one folder ("/tls/") on, by the library loader's own
-// debug messages.
-class PluginLoadingThreads {
- public:
-  explicit PluginLoadingThreads(const char* folder) : folder_(QLatin1String(folder)) {
-    // Installed once and kept: a handler put in front of it later stays in front.
-    static std::once_flag once;
-    std::call_once(once, [] { next_ = qInstallMessageHandler(Handler); });
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      watching_ = this;
-    }
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
-  }
-  ~PluginLoadingThreads() {
-    QLoggingCategory::setFilterRules(QString());
-    const std::lock_guard<std::mutex> lock(mutex_);
-    watching_ = nullptr;
-  }
-  std::vector<Qt::HANDLE> Threads() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return threads_;
-  }
-
- private:
-  static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (context.category && std::strcmp(context.category, "qt.core.library") == 0) {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (watching_ && text.contains(watching_->folder_) && text.contains(QLatin1String("loaded")))
-        watching_->threads_.push_back(QThread::currentThreadId());
-      return;
-    }
-    if (next_) next_(type, context, text);
-  }
-
-  static inline std::mutex mutex_;
-  static inline PluginLoadingThreads* watching_ = nullptr;
-  static inline QtMessageHandler next_ = nullptr;
-  const QString folder_;
-  std::vector<Qt::HANDLE> threads_;
-};
-
 // The cover is decoded off the UI thread: the image plugins its decoding loads (for a GIF) load
-// on another thread. First of the cover cases, which load them for the rest of the program.
+// on another thread, as they did in any earlier case of this program.
 TEST_F(NetworkDiscNamesTest, ACoverIsDecodedOffTheUiThread) {
   server_.On(kLookup, {Ok(Answer("single.json"))});
   server_.On(
       kCover,
       {Ok(QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="))});
-  PluginLoadingThreads loading("/imageformats/");
   Start();
   names_->DiscChanged(ExampleToc());
   ASSERT_TRUE(WaitNames(2));
   EXPECT_EQ(got_[1].coverFile, CacheFile(".front.gif").toStdString());
-  const std::vector<Qt::HANDLE> threads = loading.Threads();
+  const std::vector<Qt::HANDLE> threads = PluginLoads::Threads(QStringLiteral("/imageformats/"));
   ASSERT_FALSE(threads.empty()) << "no image plugin was loaded for the cover";
   for (const Qt::HANDLE t : threads)
     EXPECT_NE(t, QThread::currentThreadId()) << "decoded on the UI thread";
@@ -406,7 +361,6 @@ TEST_F(NetworkDiscNamesTest, AnHttpsBaseIsAskedOnceTlsIsReady) {
   base.setScheme(QStringLiteral("https"));
   config.musicBrainz = base;
   config.answerTimeoutMs = 600;
-  PluginLoadingThreads loading("/tls/");
   Start(config);
   StderrCapture err;
   names_->DiscChanged(ExampleToc());
@@ -414,8 +368,8 @@ TEST_F(NetworkDiscNamesTest, AnHttpsBaseIsAskedOnceTlsIsReady) {
   EXPECT_NE(err.Text().find("no answer in time"), std::string::npos) << err.Text();
   EXPECT_EQ(err.Lines(), 1);
   EXPECT_TRUE(got_.empty());
-  const std::vector<Qt::HANDLE> threads = loading.Threads();
-  ASSERT_FALSE(threads.empty()) << "the TLS back end was loaded before, or its loading not seen";
+  const std::vector<Qt::HANDLE> threads = PluginLoads::Threads(QStringLiteral("/tls/"));
+  ASSERT_FALSE(threads.empty()) << "the loading of the TLS back end was not seen";
   for (const Qt::HANDLE t : threads)
     EXPECT_NE(t, QThread::currentThreadId()) << "loaded on the UI thread";
 }
