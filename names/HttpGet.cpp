@@ -4,14 +4,23 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
-// Retry-After in seconds (the service's form); an HTTP date is not worth the parse here.
-int RetryAfterMs(const QNetworkReply& reply) {
+// Retry-After in seconds (the service's form); an HTTP date is not worth the parse here. Any
+// run of digits is a wait, however long: one past what a qint64 of milliseconds holds is the
+// longest wait there is, never a short one.
+qint64 RetryAfterMs(const QNetworkReply& reply) {
+  const QByteArray text = reply.rawHeader("Retry-After").trimmed();
+  if (text.isEmpty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  constexpr qint64 kLongestSeconds = std::numeric_limits<qint64>::max() / 1000;
   bool ok = false;
-  const int seconds = reply.rawHeader("Retry-After").trimmed().toInt(&ok);
-  return ok && seconds >= 0 ? seconds * 1000 : -1;
+  const qint64 seconds = text.toLongLong(&ok);
+  return ok && seconds <= kLongestSeconds ? seconds * 1000 : kLongestSeconds * 1000;
 }
 
 bool Unreachable(QNetworkReply::NetworkError e) {

@@ -30,7 +30,7 @@ class HttpGet : public QObject {
   struct Result {
     Outcome outcome = Outcome::Failed;
     int status = 0;
-    int retryAfterMs = -1;
+    qint64 retryAfterMs = -1;  // a wait too long for the type reads as the longest there is
     QByteArray body;
   };
   struct Limits {

@@ -124,9 +124,21 @@ Outcome MusicBrainzAnswer::Choose(const QByteArray& body, const std::string& dis
       names.discNumber = position.isDouble() && position.toInt() > 0 ? position.toInt() : 0;
       if (!ReadTracks(medium, names.albumArtist, names, why)) return Outcome::Refused;
       const QJsonObject art = release.value(QLatin1String("cover-art-archive")).toObject();
-      out.frontCover = art.value(QLatin1String("front")).toBool() && !out.release.empty();
+      out.frontCover = art.value(QLatin1String("front")).toBool() && IsMbid(out.release);
       return Outcome::Chosen;
     }
   }
   return Outcome::NoMatch;
+}
+
+bool MusicBrainzAnswer::IsMbid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool ok = (i == 8 || i == 13 || i == 18 || i == 23)
+                        ? c == '-'
+                        : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (!ok) return false;
+  }
+  return true;
 }

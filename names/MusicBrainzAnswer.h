@@ -16,7 +16,7 @@
 struct MusicBrainzChoice {
   DiscNamesInfo names;      // discId, album, artists, disc number and tracks; no cover yet
   std::string release;      // the release's MBID, for its cover
-  bool frontCover = false;  // the cover archive holds a front image for it
+  bool frontCover = false;  // the cover archive holds a front image for it (release an MBID)
 };
 
 class MusicBrainzAnswer {
@@ -26,4 +26,7 @@ class MusicBrainzAnswer {
   // formed, but no medium fits the disc. fuzzy: the answer of a lookup by table of contents.
   static Outcome Choose(const QByteArray& body, const std::string& discId, int audioTracks,
                         bool fuzzy, MusicBrainzChoice& out, std::string& why);
+  // Whether text is an MBID as the database writes it (36 characters: lower-case hex in
+  // groups of 8-4-4-4-12), and so safe in a URL's path.
+  static bool IsMbid(const std::string& text);
 };

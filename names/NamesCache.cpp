@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "names/NamesCache.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "names/DiscIdentifier.h"
+#include "names/MusicBrainzAnswer.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ constexpr int kFormat = 1;
 // Names of a whole disc are a few kilobytes; a larger file is not ours.
 constexpr qint64 kMaxNamesFile = 1 << 20;
 const char* const kNamesSuffix = ".json";
+constexpr int kMaxTracks = 99;
+constexpr int kMaxDiscNumber = 999;
+// A clock set back a little does not spoil what was fetched before.
+constexpr std::int64_t kFutureSlackSeconds = 24 * 3600;
 
 QString FromUtf8(const std::string& s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -59,13 +65,29 @@ bool NamesCache::Read(const std::string& discId, Entry& entry) const {
   if (o.value(QLatin1String("format")).toInt() != kFormat || !StringField(o, "disc", n.discId) ||
       n.discId != discId || !StringField(o, "album", n.album) ||
       !StringField(o, "albumArtist", n.albumArtist) || !StringField(o, "release", entry.release) ||
-      !StringField(o, "cover", cover) || !o.value(QLatin1String("tracks")).isArray() ||
-      !o.value(QLatin1String("fetchedAt")).isDouble())
+      !StringField(o, "cover", cover) || !o.value(QLatin1String("tracks")).isArray())
     return false;
-  n.discNumber = o.value(QLatin1String("discNumber")).toInt();
+  // Checked as an answer is before anything is cast or put into a URL.
+  const QJsonValue fetchedAt = o.value(QLatin1String("fetchedAt"));
+  const double latest =
+      static_cast<double>(QDateTime::currentSecsSinceEpoch() + kFutureSlackSeconds);
+  if (!fetchedAt.isDouble() || !(fetchedAt.toDouble() >= 0 && fetchedAt.toDouble() <= latest))
+    return false;
+  entry.fetchedAt = static_cast<std::int64_t>(fetchedAt.toDouble());
+  const QJsonValue discNumber = o.value(QLatin1String("discNumber"));
+  if (!discNumber.isDouble() ||
+      !(discNumber.toDouble() >= 0 && discNumber.toDouble() <= kMaxDiscNumber))
+    return false;
+  n.discNumber = discNumber.toInt();
   entry.frontCover = o.value(QLatin1String("frontCover")).toBool();
-  entry.fetchedAt = static_cast<std::int64_t>(o.value(QLatin1String("fetchedAt")).toDouble());
-  for (const QJsonValue& v : o.value(QLatin1String("tracks")).toArray()) {
+  entry.unknown = o.value(QLatin1String("unknown")).toBool();
+  const QJsonArray trackList = o.value(QLatin1String("tracks")).toArray();
+  if (!entry.release.empty() && !MusicBrainzAnswer::IsMbid(entry.release)) return false;
+  if (entry.frontCover && entry.release.empty()) return false;
+  if (trackList.size() > kMaxTracks) return false;
+  if (entry.unknown && (!entry.release.empty() || !trackList.isEmpty() || !cover.empty()))
+    return false;
+  for (const QJsonValue& v : trackList) {
     DiscNamesInfo::Track t;
     if (!StringField(v.toObject(), "title", t.title) ||
         !StringField(v.toObject(), "artist", t.artist))
@@ -99,6 +121,7 @@ bool NamesCache::Write(const Entry& entry) {
                       {"discNumber", n.discNumber},
                       {"release", FromUtf8(entry.release)},
                       {"frontCover", entry.frontCover},
+                      {"unknown", entry.unknown},
                       {"cover", cover},
                       {"fetchedAt", static_cast<double>(entry.fetchedAt)},
                       {"tracks", tracks}};

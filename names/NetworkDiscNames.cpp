@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QThread>
-#include <QUuid>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <limits>
+#include <mutex>
 #include <system_error>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
@@ -34,13 +36,31 @@ QUrl Under(const QUrl& base, const QString& path, const QString& query = {}) {
 }
 
 // Decoders report a broken image on stderr themselves; the disc's one line says it instead.
-// Only this thread's messages are held back while it decodes.
-QtMessageHandler gPreviousHandler = nullptr;
-Qt::HANDLE gQuietThread = nullptr;
+// A handler put in front of the program's once, for good, drops what the decoders say on a
+// thread while it decodes a cover and passes everything else on; it is never swapped back and
+// forth, so no other thread's message can fall between two handlers.
+thread_local bool tDecodingCover = false;
+std::atomic<QtMessageHandler> gNextHandler{nullptr};
 
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (QThread::currentThreadId() == gQuietThread) return;
-  if (gPreviousHandler) gPreviousHandler(type, context, text);
+// What the image readers say: their own categories, and plain qWarning.
+bool FromTheDecoders(const QMessageLogContext& context) {
+  const char* category = context.category ? context.category : "default";
+  return std::strcmp(category, "default") == 0 || std::strncmp(category, "qt.gui.imageio", 14) == 0;
+}
+
+void CoverDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (tDecodingCover && type != QtFatalMsg && FromTheDecoders(context)) return;
+  if (const QtMessageHandler next = gNextHandler.load()) next(type, context, text);
+}
+
+void HoldBackDecoderMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Stored before ours is in place, so ours never runs without it.
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    gNextHandler.store(current);
+    qInstallMessageHandler(CoverDecoderMessages);
+  });
 }
 
 // libpng reports a broken file on stderr itself, past Qt's messages: a PNG whose chunks do
@@ -59,20 +79,39 @@ bool PngHoldsTogether(const QByteArray& bytes) {
   return false;
 }
 
-// The image's format ("png", "jpeg"), or empty when it does not decode.
-QByteArray DecodedFormat(const QByteArray& bytes) {
-  if (!PngHoldsTogether(bytes)) return {};
+struct DecodedCover {
+  enum class Verdict { Image, NotAnImage, TooLarge };
+  Verdict verdict = Verdict::NotAnImage;
+  QByteArray format;  // "png", "jpeg"
+  QSize size;         // as the image's header gives it, when it does
+};
+
+// Runs on a worker. A cover over maxPixels is refused by its header, before any pixel is
+// decoded; the allocation limit holds one whose header does not tell its size to the same
+// budget (4 bytes a pixel).
+DecodedCover DecodeCover(const QByteArray& bytes, std::int64_t maxPixels) {
+  DecodedCover d;
+  if (!PngHoldsTogether(bytes)) return d;
+  tDecodingCover = true;
   QBuffer buffer;
   buffer.setData(bytes);
   QImageReader reader(&buffer);
-  gQuietThread = QThread::currentThreadId();
-  gPreviousHandler = qInstallMessageHandler(QuietHandler);
+  reader.setAllocationLimit(static_cast<int>(std::min<std::int64_t>(
+      (maxPixels * 4 + (1 << 20) - 1) >> 20, std::numeric_limits<int>::max())));
+  d.format = reader.format();
+  d.size = reader.size();
   QImage image;
-  const QByteArray format = reader.format();
-  const bool ok = !format.isEmpty() && reader.read(&image) && !image.isNull();
-  qInstallMessageHandler(gPreviousHandler);
-  gQuietThread = nullptr;
-  return ok ? format : QByteArray();
+  if (d.format.isEmpty()) {
+    d.verdict = DecodedCover::Verdict::NotAnImage;
+  } else if (d.size.isValid() && std::int64_t{d.size.width()} * d.size.height() > maxPixels) {
+    d.verdict = DecodedCover::Verdict::TooLarge;
+  } else if (reader.read(&image) && !image.isNull()) {
+    d.verdict = DecodedCover::Verdict::Image;
+  } else {
+    d.verdict = DecodedCover::Verdict::NotAnImage;
+  }
+  tDecodingCover = false;
+  return d;
 }
 
 const QString kInclude = QStringLiteral("inc=artist-credits+recordings&fmt=json");
@@ -100,17 +139,31 @@ bool TlsLoaded() {
 
 }  // namespace
 
+// A cover handed to the decoding thread: its input is written before the thread starts, its
+// result before done is set; nothing is shared with the UI thread's copy of the bytes.
+struct NetworkDiscNames::CoverJob {
+  QByteArray bytes;
+  std::int64_t maxPixels = 0;
+  DecodedCover decoded;
+  std::atomic<bool> done{false};
+};
+
 NetworkDiscNames::NetworkDiscNames(NamesConfig config)
     : config_(std::move(config)), cache_(config_.cacheFolder, config_.cacheCapBytes) {
   wait_.setSingleShot(true);
   // A coarse timer may fire 5 % early: sooner than the service allows.
   wait_.setTimerType(Qt::PreciseTimer);
   connect(&wait_, &QTimer::timeout, this, &NetworkDiscNames::Send);
+  coverPoll_.setInterval(5);
+  connect(&coverPoll_, &QTimer::timeout, this, &NetworkDiscNames::PollCover);
 }
 
 NetworkDiscNames::~NetworkDiscNames() {
   wait_.stop();
   get_.reset();
+  coverPoll_.stop();
+  // A decoding under way is bounded by the pixel budget: waited for, never left running.
+  if (decoder_.joinable()) decoder_.join();
   network_.reset();
 }
 
@@ -121,6 +174,7 @@ void NetworkDiscNames::DiscChanged(const CdToc& toc) {
   // Whatever was under way belonged to the disc that left.
   wait_.stop();
   get_.reset();
+  coverWanted_ = false;  // a decoding under way finishes unheard
   ++generation_;
   complained_ = false;
   tries_ = 0;
@@ -130,6 +184,14 @@ void NetworkDiscNames::DiscChanged(const CdToc& toc) {
   if (!known) return;
 
   const bool cached = cache_.Read(disc_.id, entry_);
+  if (cached && entry_.unknown) {
+    // Nobody knew the disc a short while ago; asking at every insertion and launch would
+    // only cost the service two requests each time.
+    if (Now() - entry_.fetchedAt < config_.unknownAskAgainSeconds) return;
+    entry_ = NamesCache::Entry();
+    Ask(Step::Lookup);
+    return;
+  }
   if (cached) Deliver();
   const bool fresh = cached && Now() - entry_.fetchedAt < config_.refreshAfterSeconds;
   if (fresh) {
@@ -202,16 +264,21 @@ void NetworkDiscNames::Answered(const HttpGet::Result& result) {
       else
         LookupAnswered(result);
       return;
-    case Outcome::Unavailable:
+    case Outcome::Unavailable: {
+      const qint64 wait = result.retryAfterMs >= 0 ? result.retryAfterMs : 1000;
+      if (step_ != Step::Cover && wait > config_.maxRetryWaitMs) {
+        Complain("the service is busy and asks to wait " + std::to_string(wait / 1000) +
+                 " s, longer than " + std::to_string(config_.maxRetryWaitMs / 1000) +
+                 " s; asked again when the disc is inserted again");
+        return;
+      }
       if (step_ != Step::Cover && ++tries_ < config_.tries) {
-        const int wait = result.retryAfterMs >= 0 ? result.retryAfterMs : 1000;
-        if (wait <= config_.maxRetryWaitMs) {
-          Ask(step_, wait);
-          return;
-        }
+        Ask(step_, static_cast<int>(wait));
+        return;
       }
       Complain("the service is busy (503)");
       return;
+    }
     case Outcome::Unreachable:
       return;  // no network: nothing to say
     case Outcome::TooLarge:
@@ -231,7 +298,10 @@ void NetworkDiscNames::LookupAnswered(const HttpGet::Result& result) {
   const bool fuzzy = step_ == Step::Fuzzy;
   if (result.outcome == HttpGet::Outcome::NotFound) {
     tries_ = 0;
-    if (!fuzzy) Ask(Step::Fuzzy);  // after that, the database does not know the disc
+    if (fuzzy)
+      RememberUnknown();
+    else
+      Ask(Step::Fuzzy);
     return;
   }
   MusicBrainzChoice choice;
@@ -241,6 +311,7 @@ void NetworkDiscNames::LookupAnswered(const HttpGet::Result& result) {
       Complain("refused the answer: " + why);
       return;
     case MusicBrainzAnswer::Outcome::NoMatch:
+      RememberUnknown();
       return;
     case MusicBrainzAnswer::Outcome::Chosen:
       break;
@@ -251,8 +322,7 @@ void NetworkDiscNames::LookupAnswered(const HttpGet::Result& result) {
   entry_.names = choice.names;
   entry_.names.coverFile = cover;
   entry_.release = choice.release;
-  entry_.frontCover =
-      choice.frontCover && !QUuid::fromString(QString::fromStdString(choice.release)).isNull();
+  entry_.frontCover = choice.frontCover;
   entry_.fetchedAt = Now();
   cache_.Write(entry_);
   Deliver();
@@ -261,17 +331,65 @@ void NetworkDiscNames::LookupAnswered(const HttpGet::Result& result) {
 
 void NetworkDiscNames::CoverAnswered(const HttpGet::Result& result) {
   if (result.outcome == HttpGet::Outcome::NotFound) return;
-  const QByteArray format = DecodedFormat(result.body);
-  if (format.isEmpty()) {
+  HoldBackDecoderMessages();
+  // Another disc's decoding is done or nearly (it is bounded): it goes first.
+  if (decoder_.joinable()) decoder_.join();
+  coverJob_ = std::make_unique<CoverJob>();
+  coverJob_->bytes = QByteArray(result.body.constData(), result.body.size());  // shares nothing
+  coverJob_->maxPixels = config_.maxCoverPixels;
+  coverBytes_ = result.body;
+  CoverJob* job = coverJob_.get();
+  try {
+    decoder_ = std::thread([job] {
+      job->decoded = DecodeCover(job->bytes, job->maxPixels);
+      job->done.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    coverJob_.reset();
+    Complain("no thread to decode the cover on");
+    return;
+  }
+  coverWanted_ = true;
+  coverPoll_.start();
+}
+
+void NetworkDiscNames::PollCover() {
+  if (!coverJob_ || !coverJob_->done.load(std::memory_order_acquire)) return;
+  coverPoll_.stop();
+  decoder_.join();
+  const DecodedCover d = std::move(coverJob_->decoded);
+  coverJob_.reset();
+  const QByteArray bytes = std::move(coverBytes_);
+  coverBytes_.clear();
+  if (!coverWanted_) return;  // a cover of a disc that has left
+  coverWanted_ = false;
+  using Verdict = DecodedCover::Verdict;
+  if (d.verdict == Verdict::TooLarge) {
+    Complain("the cover is " + std::to_string(d.size.width()) + " x " +
+             std::to_string(d.size.height()) + " pixels, more than the " +
+             std::to_string(config_.maxCoverPixels) + " it may have");
+    return;
+  }
+  if (d.verdict == Verdict::NotAnImage) {
     Complain("the cover is not an image");
     return;
   }
-  const QString suffix = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
-  const QString path = cache_.WriteCover(disc_.id, result.body, suffix);
+  const QString suffix = d.format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(d.format);
+  const QString path = cache_.WriteCover(disc_.id, bytes, suffix);
   if (path.isEmpty()) return;
   entry_.names.coverFile = path.toStdString();
   cache_.Write(entry_);
   Deliver();
+}
+
+void NetworkDiscNames::RememberUnknown() {
+  // A disc with names from an older entry keeps them, and is asked about again next time.
+  if (!entry_.release.empty() || !entry_.names.tracks.empty()) return;
+  entry_ = NamesCache::Entry();
+  entry_.names.discId = disc_.id;
+  entry_.unknown = true;
+  entry_.fetchedAt = Now();
+  cache_.Write(entry_);
 }
 
 void NetworkDiscNames::Deliver() {
@@ -283,5 +401,7 @@ void NetworkDiscNames::Deliver() {
 void NetworkDiscNames::Complain(const std::string& why) {
   if (complained_) return;
   complained_ = true;
-  std::fprintf(stderr, "velmora: no names for disc %s: %s\n", disc_.id.c_str(), why.c_str());
+  // Past the names, only the cover is missing: the names stay shown.
+  const char* what = step_ == Step::Cover ? "cover" : "names";
+  std::fprintf(stderr, "velmora: no %s for disc %s: %s\n", what, disc_.id.c_str(), why.c_str());
 }

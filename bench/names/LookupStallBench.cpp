@@ -11,7 +11,8 @@
 // each scheme (which sets up the network code, and for HTTPS loads the TLS backend) is
 // reported on its own as well; HTTPS runs first, so its first request is the process's
 // first, as in the player. Waits are wall-clock nanoseconds; the benchmark's own time is the
-// process's CPU time, all threads. A stall over 16 ms, or a quit over 200 ms, fails the run.
+// process's CPU time, all threads. A stall over 16 ms, or a quit over 200 ms, fails the run:
+// the program then exits with status 1.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -169,6 +170,14 @@ bool GaveUpWaiting(const StderrCapture& err) {
   return err.Lines() == 1 && err.Text().find("no answer in time") != std::string::npos;
 }
 
+// Whether any case failed: the run's exit status says it, not only the report.
+bool failed = false;
+
+void Fail(benchmark::State& state, const std::string& why) {
+  failed = true;
+  state.SkipWithError(why.c_str());
+}
+
 void BM_LoopWhileALookupHangsVsNoDisc(benchmark::State& state) {
   const int scheme = static_cast<int>(state.range(0));
   std::int64_t worstNs = 0, firstNs = -1, laterNs = -1, floorNs = 0;
@@ -187,11 +196,11 @@ void BM_LoopWhileALookupHangsVsNoDisc(benchmark::State& state) {
     }
     // Over HTTPS the server never sees a request: the handshake is what hangs.
     if (scheme == kHttp && server->Requests() != sent + 1) {
-      state.SkipWithError("the lookup did not reach the local server");
+      Fail(state, "the lookup did not reach the local server");
       return;
     }
     if (!gaveUp) {
-      state.SkipWithError("the lookup did not hang until its time-out within the span");
+      Fail(state, "the lookup did not hang until its time-out within the span");
       return;
     }
     Span idle;
@@ -217,9 +226,8 @@ void BM_LoopWhileALookupHangsVsNoDisc(benchmark::State& state) {
   state.counters["floor_span_cpu_ns"] = floorCpuNs / n;
   // A failed run prints no counters: the message carries the figures.
   if (worstNs > kStallLimitNs)
-    state.SkipWithError(("the loop stalled " + Ms(worstNs) + ", over 16 ms (first request " +
-                         Ms(firstNs) + ", floor " + Ms(floorNs) + ")")
-                            .c_str());
+    Fail(state, ("the loop stalled " + Ms(worstNs) + ", over 16 ms (first request " + Ms(firstNs) +
+                 ", floor " + Ms(floorNs) + ")"));
 }
 BENCHMARK(BM_LoopWhileALookupHangsVsNoDisc)
     ->ArgName("https")
@@ -248,7 +256,7 @@ void BM_QuitDuringAHungLookupVsIdle(benchmark::State& state) {
     if (scheme == kHttp) {
       for (int waited = 0; server->Requests() == sent && waited < 3000; waited += 5) RunFor(5);
       if (server->Requests() == sent) {
-        state.SkipWithError("the lookup did not reach the local server");
+        Fail(state, "the lookup did not reach the local server");
         return;
       }
     } else {
@@ -267,9 +275,8 @@ void BM_QuitDuringAHungLookupVsIdle(benchmark::State& state) {
   state.counters["quit_idle_ns"] = idleNs / n;
   state.counters["quit_idle_worst_ns"] = static_cast<double>(idleWorstNs);
   if (hungWorstNs > kQuitLimitNs)
-    state.SkipWithError(
-        ("quitting took " + Ms(hungWorstNs) + ", over 200 ms (idle " + Ms(idleWorstNs) + ")")
-            .c_str());
+    Fail(state,
+         ("quitting took " + Ms(hungWorstNs) + ", over 200 ms (idle " + Ms(idleWorstNs) + ")"));
 }
 BENCHMARK(BM_QuitDuringAHungLookupVsIdle)
     ->ArgName("https")
@@ -296,5 +303,5 @@ int main(int argc, char** argv) {
     server = nullptr;
   }
   benchmark::Shutdown();
-  return 0;
+  return failed ? 1 : 0;
 }

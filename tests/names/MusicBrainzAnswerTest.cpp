@@ -105,4 +105,14 @@ TEST(MusicBrainzAnswerTest, BadAnswersAreRefused) {
   }
 }
 
+// Only the database's own form goes into a cover URL.
+TEST(MusicBrainzAnswerTest, AnMbidIsTheDatabasesOwnForm) {
+  EXPECT_TRUE(MusicBrainzAnswer::IsMbid("8e2b7f6c-1a3d-4c5e-9f00-000000000001"));
+  for (const char* bad :
+       {"", "8E2B7F6C-1A3D-4C5E-9F00-000000000001", "{8e2b7f6c-1a3d-4c5e-9f00-000000000001}",
+        "8e2b7f6c1a3d4c5e9f00000000000001", "8e2b7f6c-1a3d-4c5e-9f00-00000000000", "../../x",
+        "8e2b7f6c-1a3d-4c5e-9f00-00000000000g", "8e2b7f6c-1a3d-4c5e-9f00/000000000001"})
+    EXPECT_FALSE(MusicBrainzAnswer::IsMbid(bad)) << bad;
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QNetworkProxyFactory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "names/NetworkDiscNames.h"
 #include "tests/names/LocalHttpServer.h"
 #include "tests/names/NamesFixtures.h"
+#include "tests/names/PluginLoads.h"
 #include "tests/names/StderrCapture.h"
 
 namespace {
@@ -101,6 +103,23 @@ class NetworkDiscNamesTest : public testing::Test {
   std::vector<DiscNamesInfo> got_;
 };
 
+// The cover is decoded off the UI thread: the image plugins its decoding loads (for a GIF) load
+// on another thread, as they did in any earlier case of this program.
+TEST_F(NetworkDiscNamesTest, ACoverIsDecodedOffTheUiThread) {
+  server_.On(kLookup, {Ok(Answer("single.json"))});
+  server_.On(
+      kCover,
+      {Ok(QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="))});
+  Start();
+  names_->DiscChanged(ExampleToc());
+  ASSERT_TRUE(WaitNames(2));
+  EXPECT_EQ(got_[1].coverFile, CacheFile(".front.gif").toStdString());
+  const std::vector<Qt::HANDLE> threads = PluginLoads::Threads(QStringLiteral("/imageformats/"));
+  ASSERT_FALSE(threads.empty()) << "no image plugin was loaded for the cover";
+  for (const Qt::HANDLE t : threads)
+    EXPECT_NE(t, QThread::currentThreadId()) << "decoded on the UI thread";
+}
+
 TEST_F(NetworkDiscNamesTest, NamesThenCoverThroughRedirects) {
   server_.On(kLookup, {Ok(Answer("single.json"))});
   server_.On(kCover, {Redirect("/a")});
@@ -178,6 +197,58 @@ TEST_F(NetworkDiscNamesTest, UnknownDiscIsQuiet) {
   EXPECT_EQ(err.Lines(), 0) << err.Text();
 }
 
+// The database knew neither the disc ID nor a near match: neither inserting the disc again nor
+// launching again asks for a week; then it is asked again, and kept for another week.
+TEST_F(NetworkDiscNamesTest, UnknownDiscIsAskedAgainOnlyAfterAWeek) {
+  Start();
+  names_->DiscChanged(ExampleToc());
+  ASSERT_TRUE(WaitFor([&] { return server_.RequestsTo(kFuzzy).size() == 1; }, 3000));
+  Spin(200);
+  ASSERT_EQ(server_.requests.size(), 2u);
+  names_->DiscChanged(CdToc());
+  names_->DiscChanged(ExampleToc());
+  Spin(1300);  // past the pace a lookup would wait for
+  EXPECT_EQ(server_.requests.size(), 2u) << "inserted again";
+  Start();
+  names_->DiscChanged(ExampleToc());
+  Spin(300);
+  EXPECT_EQ(server_.requests.size(), 2u) << "launched again";
+
+  const std::int64_t day = 24 * 3600;
+  const struct {
+    const char* what;
+    std::int64_t age;
+    std::size_t requests;  // sent for it
+  } cases[] = {{"a week less a minute ago", 7 * day - 60, 0},
+               {"a week and a minute ago", 7 * day + 60, 2},
+               {"a year ago", 365 * day, 2}};
+  for (const auto& c : cases) {
+    NamesCache::Entry unknown;
+    unknown.names.discId = kExampleId;
+    unknown.unknown = true;
+    unknown.fetchedAt = QDateTime::currentSecsSinceEpoch() - c.age;
+    ASSERT_TRUE(NamesCache(cacheDir_.path() + "/velmora", 50 << 20).Write(unknown));
+    const std::size_t sent = server_.requests.size();
+    Start();
+    names_->DiscChanged(ExampleToc());
+    if (c.requests) {
+      ASSERT_TRUE(WaitFor([&] { return server_.requests.size() >= sent + c.requests; }, 3000))
+          << c.what;
+    }
+    Spin(300);
+    EXPECT_EQ(server_.requests.size() - sent, c.requests) << c.what;
+    EXPECT_TRUE(got_.empty()) << c.what;
+    NamesCache::Entry kept;
+    ASSERT_TRUE(NamesCache(cacheDir_.path() + "/velmora", 50 << 20).Read(kExampleId, kept))
+        << c.what;
+    EXPECT_TRUE(kept.unknown) << c.what;
+    // Asked again: kept from now on.
+    if (c.requests) {
+      EXPECT_GE(kept.fetchedAt, QDateTime::currentSecsSinceEpoch() - 10) << c.what;
+    }
+  }
+}
+
 TEST_F(NetworkDiscNamesTest, BusyServerIsAskedAgainAfterRetryAfter) {
   server_.On(kLookup, {Status(503, {{"Retry-After", "2"}}), Ok(Answer("single.json"))});
   Start();
@@ -204,18 +275,52 @@ TEST_F(NetworkDiscNamesTest, ThreeTriesAtMostThenOneLine) {
   EXPECT_TRUE(got_.empty());
 }
 
-TEST_F(NetworkDiscNamesTest, OneLookupASecondFromTheWholeProgram) {
+// A wait longer than the longest allowed (60 s) gives up on the disc at once, with one line,
+// however the number is written; the disc is asked again when it comes again.
+TEST_F(NetworkDiscNamesTest, ARetryAfterBeyondTheLongestWaitGivesUp) {
+  const char* const waits[] = {"61", "2147484" /* ms over 32 bits */,
+                               "99999999999" /* s over 32 bits */,
+                               "99999999999999999999999" /* over 64 bits */};
+  for (const char* wait : waits) {
+    server_.On(kLookup, {Status(503, {{"Retry-After", wait}}), Ok(Answer("single.json"))});
+    StartAfresh();
+    const std::size_t sent = server_.RequestsTo(kLookup).size();
+    StderrCapture err;
+    names_->DiscChanged(ExampleToc());
+    ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0; }, 3000)) << wait;
+    Spin(1500);  // past the second a wrapped wait would come back after
+    EXPECT_EQ(server_.RequestsTo(kLookup).size() - sent, 1u) << wait;
+    EXPECT_EQ(err.Lines(), 1) << wait << ": " << err.Text();
+    EXPECT_NE(err.Text().find("asks to wait"), std::string::npos) << err.Text();
+    EXPECT_TRUE(got_.empty()) << wait;
+  }
+  // Not kept as unknown: launched again, the disc is asked again (and named this time).
   server_.On(kLookup, {Ok(Answer("single.json"))});
   Start();
-  names_->DiscChanged(OtherToc());  // unknown: 404, then its fuzzy lookup
   names_->DiscChanged(ExampleToc());
-  ASSERT_TRUE(WaitNames(1, 3000));
-  ASSERT_GE(server_.requests.size(), 1u);
-  std::vector<qint64> lookupTimes;
+  ASSERT_TRUE(WaitNames(1));
+  EXPECT_EQ(got_[0].album, "Harbour Lights");
+}
+
+// Lookups of two discs, the first unknown (its ID, then its table), the second asked for as
+// soon as the first's table has gone out and answered first with a 503 that asks to come back
+// at once: four lookups, each a second after the one before.
+TEST_F(NetworkDiscNamesTest, OneLookupASecondFromTheWholeProgram) {
+  server_.On(kLookup, {Status(503, {{"Retry-After", "0"}}), Ok(Answer("single.json"))});
+  Start();
+  names_->DiscChanged(OtherToc());
+  ASSERT_TRUE(WaitFor([&] { return server_.RequestsTo(kFuzzy).size() == 1; }, 3000));
+  names_->DiscChanged(ExampleToc());
+  ASSERT_TRUE(WaitNames(1, 5000));
+  std::vector<LocalHttpServer::Request> lookups;
   for (const auto& r : server_.requests)
-    if (r.path.startsWith("/ws/2/")) lookupTimes.push_back(r.atMs);
-  for (std::size_t i = 1; i < lookupTimes.size(); ++i)
-    EXPECT_GE(lookupTimes[i] - lookupTimes[i - 1], 990);
+    if (r.path.startsWith("/ws/2/")) lookups.push_back(r);
+  ASSERT_EQ(lookups.size(), 4u);
+  EXPECT_EQ(lookups[1].path, kFuzzy);
+  EXPECT_EQ(lookups[2].path, kLookup);
+  EXPECT_EQ(lookups[3].path, kLookup);
+  for (std::size_t i = 1; i < lookups.size(); ++i)
+    EXPECT_GE(lookups[i].atMs - lookups[i - 1].atMs, 990) << "lookup " << i;
 }
 
 TEST_F(NetworkDiscNamesTest, HungServerNeverHoldsTheLoop) {
@@ -263,6 +368,10 @@ TEST_F(NetworkDiscNamesTest, AnHttpsBaseIsAskedOnceTlsIsReady) {
   EXPECT_NE(err.Text().find("no answer in time"), std::string::npos) << err.Text();
   EXPECT_EQ(err.Lines(), 1);
   EXPECT_TRUE(got_.empty());
+  const std::vector<Qt::HANDLE> threads = PluginLoads::Threads(QStringLiteral("/tls/"));
+  ASSERT_FALSE(threads.empty()) << "the loading of the TLS back end was not seen";
+  for (const Qt::HANDLE t : threads)
+    EXPECT_NE(t, QThread::currentThreadId()) << "loaded on the UI thread";
 }
 
 TEST_F(NetworkDiscNamesTest, EndingDuringARequestIsPrompt) {
@@ -344,7 +453,47 @@ TEST_F(NetworkDiscNamesTest, CoverThatDoesNotDecodeKeepsTheNames) {
     EXPECT_EQ(got_.size(), 1u) << c.what;
     EXPECT_EQ(got_[0].album, "Harbour Lights") << c.what;
     EXPECT_EQ(err.Lines(), 1) << c.what << ": " << err.Text();
+    // The names are there: only the cover is missing.
+    EXPECT_EQ(err.Text(), std::string("velmora: no cover for disc ") + kExampleId +
+                              ": the cover is not an image\n")
+        << c.what;
     EXPECT_TRUE(QDir(cacheDir_.path() + "/velmora").entryList({"*.front.*"}).isEmpty()) << c.what;
+  }
+}
+
+// A cover over the pixel budget is refused by its size: the names stay shown, the cover is
+// absent, and one line says why. One at the budget is shown.
+TEST_F(NetworkDiscNamesTest, ACoverOverThePixelBudgetLeavesTheNames) {
+  const struct {
+    int side;
+    bool shown;
+  } cases[] = {{201, false}, {200, true}};
+  for (const auto& c : cases) {
+    server_.On(kLookup, {Ok(Answer("single.json"))});
+    server_.On(kCover, {Ok(Png(c.side))});
+    got_.clear();
+    QDir(cacheDir_.path() + "/velmora").removeRecursively();
+    NamesConfig config = Config();
+    config.maxCoverPixels = 200 * 200;
+    Start(config);
+    StderrCapture err;
+    names_->DiscChanged(ExampleToc());
+    ASSERT_TRUE(WaitNames(1)) << c.side;
+    ASSERT_TRUE(WaitFor([&] { return err.Lines() > 0 || got_.size() > 1; }, 3000)) << c.side;
+    Spin(200);
+    EXPECT_EQ(got_[0].album, "Harbour Lights");
+    if (c.shown) {
+      ASSERT_EQ(got_.size(), 2u) << c.side;
+      EXPECT_EQ(QImage(QString::fromStdString(got_[1].coverFile)).size(), QSize(200, 200));
+      EXPECT_EQ(err.Lines(), 0) << err.Text();
+    } else {
+      EXPECT_EQ(got_.size(), 1u) << c.side;
+      EXPECT_EQ(err.Lines(), 1) << err.Text();
+      EXPECT_EQ(err.Text(),
+                std::string("velmora: no cover for disc ") + kExampleId +
+                    ": the cover is 201 x 201 pixels, more than the 40000 it may have\n");
+      EXPECT_TRUE(QDir(cacheDir_.path() + "/velmora").entryList({"*.front.*"}).isEmpty());
+    }
   }
 }
 
@@ -393,18 +542,43 @@ TEST_F(NetworkDiscNamesTest, CorruptCacheEntryIsReplaced) {
       {"garbage", "\x01\x02not json"},
       {"cut short", R"({"format": 1, "disc": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-", "alb)"},
       {"another disc's",
-       R"({"format":1,"disc":"8T.r.UQL1Ymo996xDxzyCaW7sn0-","album":"X","albumArtist":"","release":"","cover":"","fetchedAt":1e12,"tracks":[]})"}};
+       R"({"format":1,"disc":"8T.r.UQL1Ymo996xDxzyCaW7sn0-","album":"X","albumArtist":"","release":"","cover":"","fetchedAt":NOW,"tracks":[]})"},
+      // Fields a fresh answer could not have given, in an entry fetched just now.
+      {"a release that is a path",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1,"release":"../../evil?x=","frontCover":true,"cover":"","fetchedAt":NOW,"tracks":[]})"},
+      {"a release in braces",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1,"release":"{8e2b7f6c-1a3d-4c5e-9f00-000000000001}","frontCover":true,"cover":"","fetchedAt":NOW,"tracks":[]})"},
+      {"a front cover without a release",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1,"release":"","frontCover":true,"cover":"","fetchedAt":NOW,"tracks":[]})"},
+      {"fetched past any clock",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1,"release":"","cover":"","fetchedAt":1e300,"tracks":[]})"},
+      {"fetched in a hundred years",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1,"release":"","cover":"","fetchedAt":5e9,"tracks":[]})"},
+      {"fetched before 1970",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1,"release":"","cover":"","fetchedAt":-1e300,"tracks":[]})"},
+      {"a disc number past any set",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":1e12,"release":"","cover":"","fetchedAt":NOW,"tracks":[]})"},
+      {"unknown, with names",
+       R"({"format":1,"disc":"49HHV7Eb8UKF3aQiNmu1GR8vKTY-","album":"X","albumArtist":"","discNumber":0,"release":"","unknown":true,"cover":"","fetchedAt":NOW,"tracks":[{"title":"T","artist":"A"}]})"}};
   server_.On(kLookup, {Ok(Answer("tworeleases.json"))});
   for (const auto& c : cases) {
     QFile file(CacheFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(c.bytes);
+    QByteArray bytes = c.bytes;
+    file.write(bytes.replace("NOW", QByteArray::number(QDateTime::currentSecsSinceEpoch())));
     file.close();
     got_.clear();
+    const std::size_t sent = server_.requests.size();
     Start();
     names_->DiscChanged(ExampleToc());
     ASSERT_TRUE(WaitNames(1)) << c.what;
     EXPECT_EQ(got_[0].album, "Original Pressing") << c.what;
+    ASSERT_GT(server_.requests.size(), sent) << c.what;
+    EXPECT_EQ(server_.requests[sent].path, kLookup) << c.what;
+    for (std::size_t i = sent; i < server_.requests.size(); ++i)
+      EXPECT_FALSE(server_.requests[i].path.startsWith("/release/") &&
+                   !server_.requests[i].path.startsWith("/release/8e2b7f6c-"))
+          << c.what << ": " << server_.requests[i].path.data();
     NamesCache::Entry entry;
     EXPECT_TRUE(NamesCache(cacheDir_.path() + "/velmora", 1 << 20).Read(kExampleId, entry))
         << c.what;

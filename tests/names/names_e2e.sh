@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the player names a disc from a local name service and shows the names where a
 # user sees them (the window's title line, the media control's metadata with the cover), again
-# from the cache once the service is gone, and sends nothing with --no-lookup.
+# from the cache once the service is gone, sends nothing with --no-lookup, and asks about a
+# disc the service does not know only once.
 #
 #   names_e2e.sh VELMORA DISCGEN
 #
@@ -102,6 +103,27 @@ sleep 1.5
 [[ -s "$work/requests.log" ]] && fail "--no-lookup sent: $(cat "$work/requests.log")"
 [[ -e "$XDG_CACHE_HOME/velmora" ]] && fail "--no-lookup wrote the cache"
 stop_player
+
+# --- a disc the service does not know: asked once (its ID, then its table), and launched again
+# it sends nothing ---
+python3 "$(dirname "${BASH_SOURCE[0]}")/names_server.py" "$work/port4" "$work/unknown.log" \
+  unknown >"$work/server.log" 2>&1 &
+pids+=($!)
+e2e_wait_file "$work/port4" || fail "the name server for unknown discs did not start"
+base=http://127.0.0.1:$(cat "$work/port4")
+rm -rf "$XDG_CACHE_HOME"
+rm -f "$state"
+asked_twice() { [[ $(wc -l <"$work/unknown.log" 2>/dev/null) == 2 ]]; }
+VELMORA_MUSICBRAINZ_URL=$base/ws/2 VELMORA_COVERART_URL=$base start_player
+wait_for 10 asked_twice || fail "the unknown disc: $(cat "$work/unknown.log" 2>/dev/null)"
+grep -q "^/ws/2/discid/-?toc=" "$work/unknown.log" || fail "no lookup by table: $(cat "$work/unknown.log")"
+sleep 0.5
+stop_player
+VELMORA_MUSICBRAINZ_URL=$base/ws/2 VELMORA_COVERART_URL=$base start_player
+wait_for 10 own_title || fail "the unknown disc launched again: $(cat "$state")"
+sleep 1.5
+stop_player
+asked_twice || fail "the unknown disc was asked again: $(cat "$work/unknown.log")"
 
 # --- a service that takes the request and never answers: the window keeps working and the
 # player quits at once ---

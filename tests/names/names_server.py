@@ -3,9 +3,10 @@
 """The name services for the end-to-end test, on 127.0.0.1: a disc ID lookup that knows every
 disc (it answers in the web service's JSON for the ID asked about, with three tracks) and the
 cover archive with one front image behind a redirect. Each request goes to LOG as one line:
-the path and the User-Agent. The port goes to PORTFILE once the server listens.
+the path and the User-Agent. The port goes to PORTFILE once the server listens. With
+"unknown" it knows no disc: every lookup, by ID or by table of contents, is a 404.
 
-    names_server.py PORTFILE LOG
+    names_server.py PORTFILE LOG [unknown]
 """
 import http.server
 import json
@@ -47,7 +48,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(sys.argv[2], "a") as log:
             log.write(self.path + " UA=" + self.headers.get("User-Agent", "") + "\n")
         path = self.path.split("?")[0]
-        if path.startswith("/ws/2/discid/"):
+        if path.startswith("/ws/2/discid/") and sys.argv[3:] != ["unknown"]:
             self.reply(200, json.dumps(answer(path.rsplit("/", 1)[1])).encode(), "application/json")
         elif path == "/release/%s/front-250" % RELEASE:
             self.send_response(307)
