@@ -7,9 +7,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --test
 extra=()
+ctest_extra=()
 if [[ "${VELMORA_SANITIZE:-0}" == 1 ]]; then
   export VELMORA_BUILD_DIR=${VELMORA_BUILD_DIR:-$root/build-asan}
   extra+=(-DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF)
+  # The sound scenario tables judge timing against the real clock, which a sanitized program
+  # cannot keep; they run in the plain build (timed) and under ThreadSanitizer (for races).
+  ctest_extra+=(--label-exclude sound_scenario)
 fi
 if [[ "${VELMORA_FUZZ:-0}" == 1 ]]; then
   extra+=(-DVELMORA_FUZZ=ON)
@@ -18,4 +22,4 @@ fi
 build=${VELMORA_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 export VELMORA_SHARED_DIR=${VELMORA_SHARED_DIR:-$root/../shared}
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "${ctest_extra[@]}"
