@@ -21,8 +21,8 @@ class NamesModule {
   static std::unique_ptr<DiscNames> Make(std::string& error);
 
   // As Make, with the module loaded on a worker thread, so that the UI thread never waits for
-  // the libraries to load: done runs later on context's thread with the lookup (or null and
-  // the reason), unless context is destroyed first.
+  // the libraries to load: done runs later on the UI thread (context's, by the contract) with
+  // the lookup (or null and the reason), unless context is destroyed first.
   using Done = std::function<void(std::unique_ptr<DiscNames> names, const std::string& error)>;
   static void MakeInBackground(QObject* context, Done done);
 };
