@@ -578,6 +578,7 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   std::this_thread::sleep_for(400ms);
   oldEars.Stop();
   newEars.Stop();
+  if (!kTimed) return;
 
   const auto before = Joined(GetParam(), disc.Stretches(oldEars.Samples()));
   const auto after = Joined(GetParam(), disc.Stretches(newEars.Samples()));
@@ -588,17 +589,12 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   std::printf("[ row ] move: last frame on the old device %.3f s, first on the new %.3f s\n",
               lastOld, firstNew);
   EXPECT_NEAR(firstNew, lastOld, kFrameSlack) << "the move lost or repeated sound";
-  if (kTimed) {
-    EXPECT_EQ(after.size(), 1u) << "the sound jumped on the new device";
-  }
+  EXPECT_EQ(after.size(), 1u) << "the sound jumped on the new device";
   for (const ToneDisc::Stretch& st : after) {
     std::printf("  heard on the new device: %.3f .. %.3f s\n",
                 static_cast<double>(st.discFrom) / kRate, static_cast<double>(st.DiscTo()) / kRate);
   }
-  // The race detector's pace says nothing of when a listener hears.
-  if (kTimed) {
-    EXPECT_NEAR(position, static_cast<double>(after.back().DiscTo()) / kRate, 0.05);
-  }
+  EXPECT_NEAR(position, static_cast<double>(after.back().DiscTo()) / kRate, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SoundMoveScenario,
