@@ -112,7 +112,7 @@ std::vector<ToneDisc::Stretch> Joined(Kind kind, const std::vector<ToneDisc::Str
 // rewind, underrun and request), for the analysis of a rare failure.
 class KeepOnFailure {
  public:
-  KeepOnFailure(const MonitorRecorder& ears, const PrivatePulseServer& server)
+  KeepOnFailure(MonitorRecorder& ears, const PrivatePulseServer& server)
       : ears_(ears), server_(server) {}
   KeepOnFailure(const KeepOnFailure&) = delete;
   KeepOnFailure& operator=(const KeepOnFailure&) = delete;
@@ -125,6 +125,7 @@ class KeepOnFailure {
     for (char& c : name) c = c == '/' ? '_' : c;
     const std::string base = std::string(folder) + "/" + name;
     std::filesystem::create_directories(folder);
+    ears_.Stop();  // a row that gave up early may still be recording
     ears_.Save(base + ".wav");
     std::ofstream(base + ".txt") << trace.str();
     std::error_code ignored;
@@ -139,7 +140,7 @@ class KeepOnFailure {
   std::ostringstream trace;
 
  private:
-  const MonitorRecorder& ears_;
+  MonitorRecorder& ears_;
   const PrivatePulseServer& server_;
 };
 
