@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -187,8 +188,8 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   // stream's head (paplay's too): that much more is allowed late, past a pause and on the
   // position.
   const double monitorAhead = std::get<0>(GetParam()) == Kind::PulseAudio ? 0.040 : 0;
-  // 3 s, 1.5 s and 2 s.
-  const ToneDisc disc({225, 113, 150});
+  // 3 s, 1.5 s and 2 s, coded to show a skip to the frame where it happens.
+  const ToneDisc disc({225, 113, 150}, false, ToneDisc::Right::Code);
   const std::string cue = disc.Write(server_.Dir());
   ASSERT_FALSE(cue.empty());
   const std::string monitor = std::string(PrivatePulseServer::kSink) + ".monitor";
@@ -401,11 +402,20 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   }
   // Nothing skipped: a stretch for each start, no more. Under ThreadSanitizer the player may
   // run dry on the way, which splits a stretch without skipping a frame: not counted there.
+  // Each jump that no command made is told by what it did: frames of the disc skipped or
+  // heard twice, against the frames of the recording between (a gap there is silence).
+  std::ostringstream jumps;
+  for (std::size_t h = 1; h < heard.size(); ++h) {
+    if (std::find(of.begin(), of.end(), static_cast<int>(h)) != of.end()) continue;
+    jumps << "  after disc frame " << heard[h - 1].DiscTo() << ": "
+          << heard[h].discFrom - heard[h - 1].DiscTo() << " disc frames on, over "
+          << heard[h].recFrom - heard[h - 1].recTo << " recorded\n";
+  }
   if (kTimed) {
     if (deafUntil < 0) {
-      EXPECT_EQ(heard.size(), allStarts.size()) << "the sound jumped";
+      EXPECT_EQ(heard.size(), allStarts.size()) << "the sound jumped:\n" << jumps.str();
     } else {
-      EXPECT_LE(heard.size(), allStarts.size()) << "the sound jumped";
+      EXPECT_LE(heard.size(), allStarts.size()) << "the sound jumped:\n" << jumps.str();
     }
   }
   // The pause: the last frame heard is where the position says it paused (the monitor may have
