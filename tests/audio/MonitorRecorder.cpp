@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/audio/MonitorRecorder.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -176,4 +178,17 @@ std::int64_t MonitorRecorder::FrameAt(Clock::time_point at) const {
     frame = static_cast<std::int64_t>((t - zeroAt) * kRate);
   }
   return frame;
+}
+
+bool MonitorRecorder::Save(const std::string& path) const {
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  const auto frames = static_cast<sf_count_t>(samples_.size() / 2);
+  const bool ok = sf_writef_short(file, samples_.data(), frames) == frames;
+  sf_close(file);
+  return ok;
 }

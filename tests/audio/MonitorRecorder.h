@@ -40,6 +40,12 @@ class MonitorRecorder {
   // its last frame was played, so the earliest arrival less the frames before it is closest.
   Clock::time_point TimeOf(std::int64_t frame) const;
   std::int64_t FrameAt(Clock::time_point at) const;
+  // When the first piece arrived (after Stop; the epoch if none did).
+  Clock::time_point FirstArrival() const {
+    return arrivals_.empty() ? Clock::time_point() : arrivals_.front().at;
+  }
+  // Writes the recording to a WAV file (after Stop); false if it cannot.
+  bool Save(const std::string& path) const;
 
  private:
   struct Arrival {

@@ -139,6 +139,10 @@ bool PrivatePulseServer::StartServer(std::string& why) {
         "-L",
         std::string("module-null-sink sink_name=") + kSink + " rate=44100 format=s16le channels=2"};
     if (suspendIdle_) argv.insert(argv.end(), {"-L", "module-suspend-on-idle timeout=1"});
+    // VELMORA_PULSE_LOG=debug: every rewind, underrun and request in the server's log.
+    if (const char* level = std::getenv("VELMORA_PULSE_LOG")) {
+      argv.insert(argv.end(), {std::string("--log-level=") + level, "--log-time=yes"});
+    }
     servers_.push_back(Spawn(argv, log));
     if (WaitForServer()) return true;
     why = "the private pulseaudio server did not come up";

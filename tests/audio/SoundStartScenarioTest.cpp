@@ -8,10 +8,15 @@
 // the position is the frame being heard.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -65,13 +70,6 @@ struct Row {
   bool timed;
 };
 
-// PulseAudio starts a stream at once by remixing its device buffer, and a monitor that holds
-// the device at nothing has handed that buffer over already: it misses the head of every new
-// stream (paplay's too, by the whole buffer), so there it tells nothing of a start.
-bool MonitorShowsStarts(Kind kind, const Row& row) {
-  return row.company != Company::None || kind == Kind::PipeWire;
-}
-
 void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
 }
@@ -108,6 +106,44 @@ std::vector<ToneDisc::Stretch> Joined(Kind kind, const std::vector<ToneDisc::Str
   }
   return heard;
 }
+
+// With VELMORA_SOUND_KEEP naming a folder, a row that fails (every row, with
+// VELMORA_SOUND_KEEP_ALL=1) leaves there what its ears recorded (NAME.wav), what the test saw
+// and did (NAME.txt) and the server's logs (with VELMORA_PULSE_LOG=debug PulseAudio's tell every
+// rewind, underrun and request), for the analysis of a rare failure.
+class KeepOnFailure {
+ public:
+  KeepOnFailure(MonitorRecorder& ears, const PrivatePulseServer& server)
+      : ears_(ears), server_(server) {}
+  KeepOnFailure(const KeepOnFailure&) = delete;
+  KeepOnFailure& operator=(const KeepOnFailure&) = delete;
+  ~KeepOnFailure() {
+    const char* folder = std::getenv("VELMORA_SOUND_KEEP");
+    const char* all = std::getenv("VELMORA_SOUND_KEEP_ALL");
+    if (!folder || !(::testing::Test::HasFailure() || (all && *all == '1'))) return;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->name()) + "-" + std::to_string(::getpid());
+    for (char& c : name) c = c == '/' ? '_' : c;
+    const std::string base = std::string(folder) + "/" + name;
+    std::filesystem::create_directories(folder);
+    ears_.Stop();  // a row that gave up early may still be recording
+    ears_.Save(base + ".wav");
+    std::ofstream(base + ".txt") << trace.str();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(server_.Dir(), ignored)) {
+      if (entry.path().filename().string().find(".log") != std::string::npos) {
+        std::filesystem::copy_file(entry.path(), base + "." + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+      }
+    }
+    std::printf("[ keep ] %s.{wav,txt,*log*}\n", base.c_str());
+  }
+  std::ostringstream trace;
+
+ private:
+  MonitorRecorder& ears_;
+  const PrivatePulseServer& server_;
+};
 
 // The "pulse" output, connected (as the window's is once it is up).
 std::unique_ptr<AudioSink> ConnectedPulse(SystemClock& clock) {
@@ -147,14 +183,13 @@ struct Reading {
 TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   const Company company = std::get<1>(GetParam()).company;
   const bool timed = kTimed && std::get<1>(GetParam()).timed;
-  const bool starts = MonitorShowsStarts(std::get<0>(GetParam()), std::get<1>(GetParam()));
   // PulseAudio's monitor hands a frame over as it is mixed, up to the device's buffer (a few
   // tens of milliseconds beside these clients) before it sounds, and misses as much of a new
   // stream's head (paplay's too): that much more is allowed late, past a pause and on the
   // position.
   const double monitorAhead = std::get<0>(GetParam()) == Kind::PulseAudio ? 0.040 : 0;
-  // 3 s, 1.5 s and 2 s.
-  const ToneDisc disc({225, 113, 150});
+  // 3 s, 1.5 s and 2 s, coded to show a skip to the frame where it happens.
+  const ToneDisc disc({225, 113, 150}, false, ToneDisc::Right::Code);
   const std::string cue = disc.Write(server_.Dir());
   ASSERT_FALSE(cue.empty());
   const std::string monitor = std::string(PrivatePulseServer::kSink) + ".monitor";
@@ -182,6 +217,8 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   ASSERT_TRUE(ears.Start(monitor, MonitorRecorder::Mode::Record, lowLatencyEars ? 20 : 100,
                          lowLatencyEars, company == Company::Suspended, why))
       << why;
+  KeepOnFailure keep(ears, server_);
+  const auto earsJoined = Clock::now();
 
   std::unique_ptr<CueImageDrive> drive = CueImageDrive::Open(cue, why);
   ASSERT_TRUE(drive) << why;
@@ -262,10 +299,21 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   ears.Stop();
   if (other) other->Stop();
   for (pid_t p : clients) PrivatePulseServer::Finish(p, SIGINT);
-  if (!kTimed) return;  // the race detector's pace says nothing of what a listener hears
-
-  const std::vector<ToneDisc::Stretch> heard =
-      Joined(std::get<0>(GetParam()), disc.Stretches(ears.Samples()));
+  keep.trace << "ears joined at " << since(earsJoined) << " s, first piece at "
+             << since(ears.FirstArrival()) << " s\n";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    keep.trace << "command " << steps[i].command << " at " << since(sentAt[i]) << " s\n";
+  }
+  for (const ToneDisc::Stretch& s : disc.Stretches(ears.Samples())) {
+    keep.trace << "stretch rec " << s.recFrom << " .. " << s.recTo << " ("
+               << since(ears.TimeOf(s.recFrom)) << " .. " << since(ears.TimeOf(s.recTo))
+               << " s) disc " << s.discFrom << " .. " << s.DiscTo() << "\n";
+  }
+  for (const Reading& r : readings) {
+    keep.trace << "read " << since(r.at) << " s " << r.mode << " " << r.position << "\n";
+  }
+  const Kind kind = std::get<0>(GetParam());
+  const std::vector<ToneDisc::Stretch> heard = Joined(kind, disc.Stretches(ears.Samples()));
   std::ostringstream table;
   const auto secondsAt = [&](std::int64_t recFrame) { return since(ears.TimeOf(recFrame)); };
   for (const ToneDisc::Stretch& s : heard) {
@@ -275,8 +323,9 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   }
   SCOPED_TRACE("what was heard:\n" + table.str());
   ASSERT_FALSE(heard.empty()) << "nothing was heard";
+  EXPECT_NEAR(static_cast<double>(heard.back().DiscTo()) / kRate, discSeconds, kFrameSlack)
+      << "the disc's end was not heard to its last frame";
 
-  // Each start: the first stretch that began after its command.
   struct Start {
     const char* what;
     std::size_t step;
@@ -289,68 +338,157 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
       {"seek", 4, seekTo},
   };
   const double soundsWithin = kSoundsWithin * kSlowdown;
-  // How early the monitor may hand a frame over: a 20 ms piece's worth where the device is
-  // held at low latency; else its whole buffer (a few seconds at most).
-  const double earliest = timed ? 0.025 : 3.0;
-  auto after = heard.begin();
-  auto beforePause = heard.end();
-  for (const Start& st : allStarts) {
+  // Which stretch each start is (-1: none). Where the ears tell when a frame sounded, the first
+  // stretch to begin after the command (a 20 ms piece's worth early at most); elsewhere by
+  // order, the last stretches being the last starts.
+  const bool earsTimed = std::get<1>(GetParam()).timed;
+  std::vector<int> of(allStarts.size(), -1);
+  if (earsTimed) {
+    int after = 0;
+    for (std::size_t k = 0; k < allStarts.size(); ++k) {
+      const double command = since(sentAt[allStarts[k].step]);
+      for (int h = after; h < static_cast<int>(heard.size()); ++h) {
+        if (secondsAt(heard[h].recFrom) >= command - 0.025) {
+          of[k] = h;
+          after = h + 1;
+          break;
+        }
+      }
+    }
+  } else {
+    for (int k = static_cast<int>(allStarts.size()) - 1, h = static_cast<int>(heard.size()) - 1;
+         k >= 0 && h >= 0; --k, --h) {
+      of[k] = h;
+    }
+  }
+  // PulseAudio's monitor, held by no client at low latency, hands over nothing until its
+  // device's buffer (two seconds) has passed, and then only the last of what the device played
+  // meanwhile: a start commanded before its first piece arrived may be missing, or heard with
+  // its head missed (up to the frame it reached by then). From then on it shows every frame.
+  const double deafUntil =
+      kind == Kind::PulseAudio && !earsTimed ? since(ears.FirstArrival()) : -1e9;
+  for (std::size_t k = 0; k < allStarts.size(); ++k) {
+    const Start& st = allStarts[k];
     SCOPED_TRACE(st.what);
     const double command = since(sentAt[st.step]);
-    const auto it = std::find_if(after, heard.end(), [&](const ToneDisc::Stretch& s) {
-      return secondsAt(s.recFrom) >= command - earliest;
-    });
-    if (it == heard.end()) {
-      if (starts) ADD_FAILURE() << st.what << ": nothing heard after the command";
+    const bool deaf = command < deafUntil;
+    if (of[k] < 0) {
+      if (!deaf) ADD_FAILURE() << st.what << ": nothing heard of it";
       continue;
     }
-    after = it + 1;
+    const ToneDisc::Stretch& it = heard[of[k]];
     // Until its first frame sounds, the disc waits at the frame asked for.
     if (timed) {
       for (const Reading& r : readings) {
         const double at = since(r.at);
-        if (at > command + 0.005 && at < secondsAt(it->recFrom) - 0.005 && r.mode == "playing") {
+        if (at > command + 0.005 && at < secondsAt(it.recFrom) - 0.005 && r.mode == "playing") {
           EXPECT_NEAR(r.position, st.asked, kPositionSlack + (st.step == 0 ? wakeMissed : 0))
               << st.what << ": at " << at << " s, before its first frame sounded";
         }
       }
     }
-    if (st.step == 1) beforePause = it;
-    const double first = static_cast<double>(it->discFrom) / kRate;
-    const double latency = secondsAt(it->recFrom) - command;
-    if (starts) {
-      EXPECT_GE(first, st.asked - kFrameSlack) << st.what << ": heard from before the frame asked";
-      const double late = std::max(monitorAhead, st.step == 0 ? wakeMissed : 0);
-      EXPECT_LE(first, st.asked + kFrameSlack + late)
-          << st.what << ": the first frame heard is not the one asked for";
-    }
+    const double first = static_cast<double>(it.discFrom) / kRate;
+    const double latency = secondsAt(it.recFrom) - command;
+    EXPECT_GE(first, st.asked - kFrameSlack) << st.what << ": heard from before the frame asked";
+    const double late =
+        deaf ? deafUntil - command : std::max(monitorAhead, st.step == 0 ? wakeMissed : 0);
+    EXPECT_LE(first, st.asked + kFrameSlack + late)
+        << st.what << ": the first frame heard is not the one asked for";
     if (timed) {
       EXPECT_LE(latency, soundsWithin) << st.what << ": sounded late";
     }
     std::printf("[ row ] %-26s asked %7.3f s  first heard %7.3f s  after %5.0f ms\n", st.what,
                 st.asked, first, latency * 1000);
   }
-  // The pause: the last frame heard is where the position says it paused. The monitor may
-  // have been handed up to the device's buffer more (mixed, then rewound away by the cork).
-  if (starts && beforePause != heard.end()) {
-    const double lastHeard = static_cast<double>(beforePause->DiscTo()) / kRate;
+  // Nothing skipped: a stretch for each start, no more. Under ThreadSanitizer the player may
+  // run dry on the way, which splits a stretch without skipping a frame: not counted there.
+  // Each jump that no command made is told by what it did: frames of the disc skipped or
+  // heard twice, against the frames of the recording between (a gap there is silence).
+  std::ostringstream jumps;
+  for (std::size_t h = 1; h < heard.size(); ++h) {
+    if (std::find(of.begin(), of.end(), static_cast<int>(h)) != of.end()) continue;
+    jumps << "  after disc frame " << heard[h - 1].DiscTo() << ": "
+          << heard[h].discFrom - heard[h - 1].DiscTo() << " disc frames on, over "
+          << heard[h].recFrom - heard[h - 1].recTo << " recorded\n";
+  }
+  if (kTimed) {
+    if (deafUntil < 0) {
+      EXPECT_EQ(heard.size(), allStarts.size()) << "the sound jumped:\n" << jumps.str();
+    } else {
+      EXPECT_LE(heard.size(), allStarts.size()) << "the sound jumped:\n" << jumps.str();
+    }
+  }
+  // The pause: the last frame heard is where the position says it paused (the monitor may have
+  // been handed up to the device's buffer more, mixed, then rewound away by the cork); then
+  // silence, as long as the pause within the time a command takes to sound.
+  const int beforePause = of[1];
+  const int resumed = of[2];
+  if (beforePause >= 0) {
+    const ToneDisc::Stretch& pause = heard[beforePause];
+    const double lastHeard = static_cast<double>(pause.DiscTo()) / kRate;
     EXPECT_GE(lastHeard, pausedAt - kFrameSlack)
         << "the last frame heard before the pause is before the paused position";
     EXPECT_LE(lastHeard, pausedAt + kFrameSlack + monitorAhead)
         << "the last frame heard before the pause is after the paused position";
     if (timed) {
-      EXPECT_LE(secondsAt(beforePause->recTo) - since(sentAt[2]), soundsWithin)
-          << "the pause came late";
+      EXPECT_LE(secondsAt(pause.recTo) - since(sentAt[2]), soundsWithin) << "the pause came late";
     }
+    if (resumed == beforePause + 1) {
+      const ToneDisc::Stretch& resume = heard[resumed];
+      int loudest = 0;
+      for (std::int64_t f = pause.recTo; f < resume.recFrom; ++f) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(ears.Samples()[2 * f])));
+      }
+      EXPECT_LT(loudest, 64) << "the pause was not silent";
+      const double silence = static_cast<double>(resume.recFrom - pause.recTo) / kRate;
+      const double paused = since(sentAt[3]) - since(sentAt[2]);
+      if (kTimed) {
+        EXPECT_GE(silence, paused - soundsWithin - monitorAhead) << "the pause was cut short";
+        EXPECT_LE(silence, paused + soundsWithin + monitorAhead) << "the pause went on";
+      }
+    }
+  } else if (!(since(sentAt[2]) < deafUntil)) {
+    ADD_FAILURE() << "nothing heard before the pause";
   }
-  // Nothing skipped: a stretch for each start, no more; the last one plays to the disc's end.
-  if (starts) {
-    EXPECT_EQ(heard.size(), allStarts.size()) << "the sound jumped";
-  }
-  EXPECT_NEAR(static_cast<double>(heard.back().DiscTo()) / kRate, discSeconds, kFrameSlack)
-      << "the disc's end was not heard to its last frame";
 
-  if (!timed) return;
+  if (!kTimed) return;  // the race detector's pace says nothing of when a listener hears
+  if (!timed) {
+    // Where the ears do not tell when, a reading is still a frame of the stretch being played:
+    // from the frame asked for on (the head may not have been heard) to the last heard of it
+    // (up to the device's buffer more, which the next command rewound away), and the last
+    // reading before the next command is where that command cut the sound, as late as it may
+    // take to sound.
+    for (std::size_t k = 0; k < allStarts.size(); ++k) {
+      if (of[k] < 0) continue;
+      SCOPED_TRACE(allStarts[k].what);
+      const ToneDisc::Stretch& s = heard[of[k]];
+      const double from = since(sentAt[allStarts[k].step]) + soundsWithin;
+      const double until = allStarts[k].step + 1 < steps.size()
+                               ? since(sentAt[allStarts[k].step + 1])
+                               : std::numeric_limits<double>::max();
+      const double lastHeard = static_cast<double>(s.DiscTo()) / kRate;
+      const Reading* last = nullptr;
+      int wrong = 0;
+      for (const Reading& r : readings) {
+        const double at = since(r.at);
+        if (at < from || at > until || r.mode != "playing") continue;
+        last = &r;
+        if ((r.position < allStarts[k].asked - kPositionSlack ||
+             r.position > lastHeard + kPositionSlack) &&
+            ++wrong <= 3) {
+          ADD_FAILURE() << "at " << at << " s the position read " << r.position
+                        << " s, outside what was heard of it";
+        }
+      }
+      if (last && allStarts[k].step + 1 < steps.size()) {
+        EXPECT_GE(lastHeard, last->position - kPositionSlack)
+            << "the sound stopped before the position did";
+        EXPECT_LE(lastHeard, last->position + kPositionSlack + monitorAhead + soundsWithin)
+            << "the sound went on after the position stopped";
+      }
+    }
+    return;
+  }
   // Every reading is the frame being heard.
   int wrong = 0;
   for (const Reading& r : readings) {

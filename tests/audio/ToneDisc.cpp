@@ -26,8 +26,8 @@ constexpr std::int64_t kShortest = ToneDisc::kRate / 50;
 
 }  // namespace
 
-ToneDisc::ToneDisc(std::vector<int> sectors, bool silent)
-    : sectors_(std::move(sectors)), silent_(silent) {
+ToneDisc::ToneDisc(std::vector<int> sectors, bool silent, Right right)
+    : sectors_(std::move(sectors)), silent_(silent), right_(right) {
   trackStart_.push_back(0);
   for (int s : sectors_) trackStart_.push_back(trackStart_.back() + std::int64_t{s} * 588);
 }
@@ -40,6 +40,14 @@ std::int16_t ToneDisc::Sample(std::int64_t frame) const {
   const double pitch = kPitch[track % std::size(kPitch)];
   return static_cast<std::int16_t>(std::lround((kBaseAmplitude + kAmplitudePerSecond * t) *
                                                std::sin(2 * std::numbers::pi * pitch * t)));
+}
+
+std::int16_t ToneDisc::RightSample(std::int64_t frame) const {
+  if (right_ == Right::Tone) return Sample(frame);
+  if (silent_ || frame < 0 || frame >= Frames()) return 0;
+  // 83 on from one frame to the next, wrapping at 16 bits: every skip the tone hides (49 frames
+  // or a few times that, to a frame) puts it thousands off.
+  return static_cast<std::int16_t>((frame * 83) % 65536 - 32768);
 }
 
 std::string ToneDisc::Write(const std::string& folder, const std::string& name) const {
@@ -62,7 +70,7 @@ std::string ToneDisc::Write(const std::string& folder, const std::string& name) 
   std::vector<std::int16_t> samples;
   for (std::int64_t f = 0; f < Frames(); ++f) {
     samples.push_back(Sample(f));
-    samples.push_back(Sample(f));
+    samples.push_back(RightSample(f));
   }
   sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
   sf_close(file);
@@ -72,8 +80,8 @@ std::string ToneDisc::Write(const std::string& folder, const std::string& name) 
 int ToneDisc::Mismatch(const std::vector<std::int16_t>& rec, std::int64_t f,
                        std::int64_t disc) const {
   if (disc < 0 || disc >= Frames()) return std::numeric_limits<int>::max();
-  const int want = Sample(disc);
-  return std::max(std::abs(rec[2 * f] - want), std::abs(rec[2 * f + 1] - want));
+  return std::max(std::abs(rec[2 * f] - Sample(disc)),
+                  std::abs(rec[2 * f + 1] - RightSample(disc)));
 }
 
 // The disc frame of recording frame window (the start of a 10 ms window), or -1: the pitch

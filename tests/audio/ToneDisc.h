@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
-// A disc image whose sound tells where it is: track t is a tone of its own pitch whose
-// loudness grows with the time since the track began, so every recorded frame can be traced to
-// the one disc frame it was played from.
+// A disc image whose sound tells where it is: on the left, track t is a tone of its own pitch
+// whose loudness grows with the time since the track began, so every recorded frame can be
+// traced to the one disc frame it was played from. The right is the same tone, or (coded) a
+// code that moves on by 83 every frame, so that a skip is seen where it happens: each tone
+// repeats itself after 147 frames (1/300 s; the highest after 49) and its loudness hardly
+// changes over a few of those, so on the tone alone a skip of that length shows only where
+// the stretch ends.
 class ToneDisc {
  public:
   static constexpr int kRate = 44100;
 
+  enum class Right { Tone, Code };
   // The tracks' lengths in sectors; a silent disc plays zeros throughout.
-  explicit ToneDisc(std::vector<int> sectors, bool silent = false);
+  explicit ToneDisc(std::vector<int> sectors, bool silent = false, Right right = Right::Tone);
 
   // Writes tones.cue (with tones.wav) into folder; the cue sheet's path, or empty.
   std::string Write(const std::string& folder, const std::string& name = "tones") const;
@@ -21,8 +26,10 @@ class ToneDisc {
   const std::vector<int>& Sectors() const { return sectors_; }
   std::int64_t Frames() const { return trackStart_.back(); }
   std::int64_t TrackStartFrame(int track) const { return trackStart_[track - 1]; }
-  // The left (= right) sample of disc frame (0 outside the disc).
+  // The left sample of disc frame (0 outside the disc).
   std::int16_t Sample(std::int64_t frame) const;
+  // The right sample of disc frame (0 outside the disc).
+  std::int16_t RightSample(std::int64_t frame) const;
 
   // A stretch of a recording that is the disc played straight: recording frames
   // [recFrom, recTo) hold disc frames from discFrom on.
@@ -42,5 +49,6 @@ class ToneDisc {
 
   std::vector<int> sectors_;
   bool silent_;
+  Right right_;
   std::vector<std::int64_t> trackStart_;  // frames, with the disc's end last
 };
