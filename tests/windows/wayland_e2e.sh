@@ -189,7 +189,16 @@ xdotool mousemove --window "$wid" $((fx + 272 * 2 + 1)) $((wy + 12 * 2 + 1))
 sleep 0.3
 xdotool click 1
 for _ in $(seq 40); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$vpid" 2>/dev/null && fail "at 2x a press on the close button's last device pixel did not close"
+if kill -0 "$vpid" 2>/dev/null; then
+  # Where the face is now tells a press that landed beside the button (the title bar's drag
+  # moves the window) from one that never arrived.
+  xdotool mousemove --window "$wid" 1590 990
+  sleep 0.3
+  import -window "$wid" "$out/x11-2x-after.png"
+  read -r ax ay <<<"$("$find_image" "$out/x11-2x-after.png" "$work/face-2.png")" || true
+  fail "at 2x a press on the close button's last device pixel did not close" \
+    "(pressed at $((fx + 272 * 2 + 1)),$((wy + 12 * 2 + 1)); the face was at $fx,$fy and is now at ${ax:-?},${ay:-?})"
+fi
 wait "$vpid" 2>/dev/null
 vpid=""
 echo "2x: presses map to the face grid by device pixel"
