@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/FaceControlAccessible.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ QAccessibleInterface* FaceControlAccessible::parent() const {
 QString FaceControlAccessible::text(QAccessible::Text t) const {
   switch (t) {
     case QAccessible::Name:
-      return QString::fromLatin1(FaceControls::Row(control_).name);
+      return QCoreApplication::translate("FaceControls", FaceControls::Row(control_).name);
     case QAccessible::Value:
       if (kind() == FaceControlKind::Slider) return QString::number(face_.Value(control_));
       if (kind() == FaceControlKind::Label) return labelText();

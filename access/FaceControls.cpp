@@ -1,25 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/FaceControls.h"
 
+#include <QtGlobal>
+
 namespace {
 
 const FaceControlRow kRows[FaceControls::kCount] = {
-    {FaceControl::Previous, FaceControlKind::Button, "Previous"},
-    {FaceControl::Play, FaceControlKind::Button, "Play"},
-    {FaceControl::Pause, FaceControlKind::Button, "Pause"},
-    {FaceControl::Stop, FaceControlKind::Button, "Stop"},
-    {FaceControl::Next, FaceControlKind::Button, "Next"},
-    {FaceControl::Eject, FaceControlKind::Button, "Eject"},
-    {FaceControl::PlayList, FaceControlKind::Button, "Play list"},
-    {FaceControl::Minimize, FaceControlKind::Button, "Minimize"},
-    {FaceControl::Close, FaceControlKind::Button, "Close"},
-    {FaceControl::Shuffle, FaceControlKind::Toggle, "Shuffle"},
-    {FaceControl::Repeat, FaceControlKind::Toggle, "Repeat"},
-    {FaceControl::Position, FaceControlKind::Slider, "Position"},
-    {FaceControl::Volume, FaceControlKind::Slider, "Volume"},
-    {FaceControl::Title, FaceControlKind::Label, "Title"},
-    {FaceControl::Time, FaceControlKind::Label, "Time"},
-    {FaceControl::State, FaceControlKind::Label, "State"},
+    {FaceControl::Previous, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Previous")},
+    {FaceControl::Play, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Play")},
+    {FaceControl::Pause, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Pause")},
+    {FaceControl::Stop, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Stop")},
+    {FaceControl::Next, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Next")},
+    {FaceControl::Eject, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Eject")},
+    {FaceControl::PlayList, FaceControlKind::Button,
+     QT_TRANSLATE_NOOP("FaceControls", "Play list")},
+    {FaceControl::Minimize, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Minimize")},
+    {FaceControl::Close, FaceControlKind::Button, QT_TRANSLATE_NOOP("FaceControls", "Close")},
+    {FaceControl::Shuffle, FaceControlKind::Toggle, QT_TRANSLATE_NOOP("FaceControls", "Shuffle")},
+    {FaceControl::Repeat, FaceControlKind::Toggle, QT_TRANSLATE_NOOP("FaceControls", "Repeat")},
+    {FaceControl::Position, FaceControlKind::Slider, QT_TRANSLATE_NOOP("FaceControls", "Position")},
+    {FaceControl::Volume, FaceControlKind::Slider, QT_TRANSLATE_NOOP("FaceControls", "Volume")},
+    {FaceControl::Title, FaceControlKind::Label, QT_TRANSLATE_NOOP("FaceControls", "Title")},
+    {FaceControl::Time, FaceControlKind::Label, QT_TRANSLATE_NOOP("FaceControls", "Time")},
+    {FaceControl::State, FaceControlKind::Label, QT_TRANSLATE_NOOP("FaceControls", "State")},
 };
 
 }  // namespace

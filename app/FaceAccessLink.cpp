@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FaceAccessLink.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "access/FaceAccessibility.h"
@@ -10,6 +11,11 @@
 #include "platform/vcl/TApplication.h"
 
 namespace {
+
+// A text the screen reader speaks, in the user's language.
+std::string text(const char* english) {
+  return QCoreApplication::translate("FaceAccessLink", english).toStdString();
+}
 
 // The face rectangle of a widget, right and bottom exclusive as the widget keeps them.
 template <auto Member>
@@ -100,7 +106,7 @@ std::string FaceAccessLink::Text(FaceControl control) const {
   const TAudioCD& cd = *form_.audioCD;
   switch (control) {
     case FaceControl::Title: {
-      if (!cd.mediaPresent) return "No media present";
+      if (!cd.mediaPresent) return text(QT_TRANSLATE_NOOP("FaceAccessLink", "No media present"));
       const int index = cd.currentTrack - 1;
       if (index < 0 || index >= static_cast<int>(cd.tracks.size())) return std::string();
       // The title is kept in the skin font's code page; a screen reader gets Unicode.
@@ -114,9 +120,10 @@ std::string FaceAccessLink::Text(FaceControl control) const {
       return minutes + ":" + seconds;
     }
     case FaceControl::State:
-      if (!cd.mediaPresent) return "No disc";
-      if (cd.playing && cd.paused) return "Paused";
-      return cd.playing ? "Playing" : "Stopped";
+      if (!cd.mediaPresent) return text(QT_TRANSLATE_NOOP("FaceAccessLink", "No disc"));
+      if (cd.playing && cd.paused) return text(QT_TRANSLATE_NOOP("FaceAccessLink", "Paused"));
+      return cd.playing ? text(QT_TRANSLATE_NOOP("FaceAccessLink", "Playing"))
+                        : text(QT_TRANSLATE_NOOP("FaceAccessLink", "Stopped"));
     default:
       return std::string();
   }

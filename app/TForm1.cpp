@@ -16,6 +16,7 @@
 #include "app/SkinPaths.h"
 #include "cd/TAudioCD.h"
 #include "platform/shell/ShellNotify.h"
+#include "platform/vcl/AnsiCodePage.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/NativeWindow.h"
 #include "platform/vcl/TApplication.h"
@@ -165,7 +166,10 @@ void TForm1::RepaintNow() {
 void TForm1::UpdateTitle() {
   const int index = audioCD->currentTrack - 1;
   if (!audioCD->mediaPresent) {
-    trackTitleText->SetText("NO MEDIA PRESENT", Canvas());
+    // Drawn in the skin's font like a name: in its code page, upper case.
+    std::string text = AnsiCodePage::FromUnicode(tr("NO MEDIA PRESENT"));
+    AnsiText::UpperInPlace(text);
+    trackTitleText->SetText(text.c_str(), Canvas());
     return;
   }
   std::string title;
@@ -205,12 +209,14 @@ void TForm1::UpdateTray() {
     const char* format;
     TIcon* icon;
   };
-  const Row row = audioCD->paused    ? Row{"Velmora TRK %d: PAUSED", pauseIcon.get()}
-                  : audioCD->playing ? Row{"Velmora TRK %d: PLAYING", playIcon.get()}
-                                     : Row{"Velmora TRK %d: STOPPED", stopIcon.get()};
-  char tip[64];
-  std::snprintf(tip, sizeof tip, row.format, audioCD->currentTrack);
-  TaskbarIcon1->SetTip(tip);
+  const Row row = audioCD->paused    ? Row{QT_TR_NOOP("Velmora TRK %d: PAUSED"), pauseIcon.get()}
+                  : audioCD->playing ? Row{QT_TR_NOOP("Velmora TRK %d: PLAYING"), playIcon.get()}
+                                     : Row{QT_TR_NOOP("Velmora TRK %d: STOPPED"), stopIcon.get()};
+  // The number goes in by replacing %d, never through printf: the format is the catalogue's.
+  // The notification record holds the tip in the window's code page.
+  QString tip = tr(row.format);
+  tip.replace(QLatin1String("%d"), QString::number(audioCD->currentTrack));
+  TaskbarIcon1->SetTip(AnsiCodePage::FromUnicode(tip));
   TaskbarIcon1->SetIcon(*row.icon);
 }
 

@@ -2,6 +2,7 @@
 // The main window's commands and the ways to give them besides the skin buttons: the pop-up
 // menu, keys released over the window, and clicks on the notification-area icon.
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWindow>
@@ -41,30 +42,44 @@ struct TForm1::KeyRow {
 };
 
 // Items of PopupMenu1, in order. Key names in the captions are text only: nothing is bound.
+// The captions are the English source texts of the catalogues (context TForm1).
 const TForm1::MenuRow TForm1::kMenu[] = {
-    {&TForm1::Velmora1, "Velmora1", "Velmora...", 0, false, false, false, &TForm1::Velmora1Click},
+    {&TForm1::Velmora1, "Velmora1", QT_TRANSLATE_NOOP("TForm1", "Velmora..."), 0, false, false,
+     false, &TForm1::Velmora1Click},
     {&TForm1::N1, "N1", "-", 0, false, false, false, nullptr},
-    {&TForm1::PlayFile1, "PlayFile1", "&Options", 0, true, false, false, nullptr},
-    {&TForm1::SelectskinALTS1, "SelectskinALTS1", "Select S&kin...                Alt+S", 1, false,
-     false, false, &TForm1::SelectskinALTS1Click},
+    {&TForm1::PlayFile1, "PlayFile1", QT_TRANSLATE_NOOP("TForm1", "&Options"), 0, true, false,
+     false, nullptr},
+    {&TForm1::SelectskinALTS1, "SelectskinALTS1",
+     QT_TRANSLATE_NOOP("TForm1", "Select S&kin...                Alt+S"), 1, false, false, false,
+     &TForm1::SelectskinALTS1Click},
     {&TForm1::N2, "N2", "-", 1, false, false, false, nullptr},
-    {&TForm1::Repeat1, "Repeat1", "&Repeat                          R", 1, false, true, false,
-     &TForm1::Repeat1Click},
-    {&TForm1::Shuffle1, "Shuffle1", "&Shuffle                           S", 1, false, true, false,
+    {&TForm1::Repeat1, "Repeat1", QT_TRANSLATE_NOOP("TForm1", "&Repeat                          R"),
+     1, false, true, false, &TForm1::Repeat1Click},
+    {&TForm1::Shuffle1, "Shuffle1",
+     QT_TRANSLATE_NOOP("TForm1", "&Shuffle                           S"), 1, false, true, false,
      &TForm1::Shuffle1Click},
-    {&TForm1::PlaySelectedTracksT1, "PlaySelectedTracksT1", "Play Selected &Tracks    T", 1, false,
-     true, false, &TForm1::PlaySelectedTracksT1Click},
+    {&TForm1::PlaySelectedTracksT1, "PlaySelectedTracksT1",
+     QT_TRANSLATE_NOOP("TForm1", "Play Selected &Tracks    T"), 1, false, true, false,
+     &TForm1::PlaySelectedTracksT1Click},
     {&TForm1::N3, "N3", "-", 1, false, false, false, nullptr},
-    {&TForm1::AlwaysOnTopCtrlA1, "AlwaysOnTopCtrlA1", "&Always On Top             Ctrl+A", 1, false,
-     true, false, &TForm1::AlwaysOnTopCtrlA1Click},
-    {&TForm1::Easymove1, "Easymove1", "&EasyMove                     Ctrl+E", 1, false, true, true,
+    {&TForm1::AlwaysOnTopCtrlA1, "AlwaysOnTopCtrlA1",
+     QT_TRANSLATE_NOOP("TForm1", "&Always On Top             Ctrl+A"), 1, false, true, false,
+     &TForm1::AlwaysOnTopCtrlA1Click},
+    {&TForm1::Easymove1, "Easymove1",
+     QT_TRANSLATE_NOOP("TForm1", "&EasyMove                     Ctrl+E"), 1, false, true, true,
      &TForm1::Easymove1Click},
-    {&TForm1::Playback1, "Playback1", "Play&back", 0, true, false, false, nullptr},
-    {&TForm1::PreviousZ1, "PreviousZ1", "P&revious            Z", 1, false, false, false, nullptr},
-    {&TForm1::PlayX1, "PlayX1", "&Play                   X", 1, false, false, false, nullptr},
-    {&TForm1::PauseC1, "PauseC1", "P&ause               C", 1, false, false, false, nullptr},
-    {&TForm1::StopV1, "StopV1", "&Stop                  V", 1, false, false, false, nullptr},
-    {&TForm1::NextB1, "NextB1", "&Next                  B", 1, false, false, false, nullptr},
+    {&TForm1::Playback1, "Playback1", QT_TRANSLATE_NOOP("TForm1", "Play&back"), 0, true, false,
+     false, nullptr},
+    {&TForm1::PreviousZ1, "PreviousZ1", QT_TRANSLATE_NOOP("TForm1", "P&revious            Z"), 1,
+     false, false, false, nullptr},
+    {&TForm1::PlayX1, "PlayX1", QT_TRANSLATE_NOOP("TForm1", "&Play                   X"), 1, false,
+     false, false, nullptr},
+    {&TForm1::PauseC1, "PauseC1", QT_TRANSLATE_NOOP("TForm1", "P&ause               C"), 1, false,
+     false, false, nullptr},
+    {&TForm1::StopV1, "StopV1", QT_TRANSLATE_NOOP("TForm1", "&Stop                  V"), 1, false,
+     false, false, nullptr},
+    {&TForm1::NextB1, "NextB1", QT_TRANSLATE_NOOP("TForm1", "&Next                  B"), 1, false,
+     false, false, nullptr},
 };
 
 // The press-and-move cascade: tested in this order, stopping at the first hit.
@@ -93,10 +108,10 @@ void TForm1::buildMenu() {
     if (std::strcmp(row.caption, "-") == 0) {
       item = parent->addSeparator();
     } else if (row.submenu) {
-      submenu = parent->addMenu(QString::fromLatin1(row.caption));
+      submenu = parent->addMenu(tr(row.caption));
       item = submenu->menuAction();
     } else {
-      item = parent->addAction(QString::fromLatin1(row.caption));
+      item = parent->addAction(tr(row.caption));
     }
     item->setObjectName(QString::fromLatin1(row.name));
     item->setCheckable(row.checkable);

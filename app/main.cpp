@@ -29,6 +29,7 @@
 #include "platform/drive/CdDrive.h"
 #include "platform/shell/QtShellNotify.h"
 #include "platform/vcl/AfterFirstPaint.h"
+#include "platform/vcl/Catalogues.h"
 #include "platform/vcl/TApplication.h"
 #include "windows/TPlayListForm.h"
 
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
   // Hidden to the tray, the main window is not "the last window": closing another window
   // must not end the program. Closing the main window ends it (TForm1::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
+  // The user's language, before the first window is built; stderr stays English.
+  Catalogues::InstallForSystem();
   platform.Finish();
   TApplication application;
   QtShellNotify shell;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cd/TAudioCD.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -115,7 +116,9 @@ bool TAudioCD::PlayCommand(const char* command) {
   if (!mci_.errorString(code, replyText, kReplySize) || replyText[0] == '\0')
     std::snprintf(replyText, kReplySize, "Error %u", code);
   replyText[kReplySize - 1] = '\0';
-  ShowMessageBox(replyText, "Error", MB_OKCANCEL);
+  // The reply is the device's own text; the caption is the program's.
+  ShowMessageBox(replyText, QCoreApplication::translate("TAudioCD", "Error").toStdString(),
+                 MB_OKCANCEL);
   return false;
 }
 

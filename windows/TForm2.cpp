@@ -25,8 +25,8 @@ constexpr QRgb kSilver = 0xC0C0C0;
 // The archive file behind a line that lists an archive (its text lacks the extension).
 constexpr int kArchiveRole = Qt::UserRole;
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
-  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
+  auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setGeometry(place);
   QFont f(QStringLiteral("Arial"));
@@ -48,7 +48,7 @@ TForm2::TForm2(QWidget* parent)
   // Form data: "Skins", a sizeable tool window without close box, silver, screen centre,
   // 228 x 274 outer size.
   setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("Skins"));
+  setWindowTitle(tr("Skins"));
   setAttribute(Qt::WA_QuitOnClose, false);
   ModalLoop::Enlist(this);
   QPalette silver = palette();
@@ -72,9 +72,9 @@ TForm2::TForm2(QWidget* parent)
   ListBox1->setPalette(lp);
   ListBox1->OnDblClick = TNotifyEvent(this, &TForm2::ListBox1DblClick);
 
-  Button1 = button(this, "Button1", "&Apply Skin", QRect(8, 224, 65, 17));
-  Button2 = button(this, "Button2", "&Cancel", QRect(160, 224, 51, 17));
-  Button3 = button(this, "Button3", "Skin &Directory", QRect(80, 224, 75, 17));
+  Button1 = button(this, "Button1", tr("&Apply Skin"), QRect(8, 224, 65, 17));
+  Button2 = button(this, "Button2", tr("&Cancel"), QRect(160, 224, 51, 17));
+  Button3 = button(this, "Button3", tr("Skin &Directory"), QRect(80, 224, 75, 17));
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -84,14 +84,14 @@ TForm2::TForm2(QWidget* parent)
   DirectoryListBox1 = new TDirectoryListBox(Panel1);
   DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
   DirectoryListBox1->setGeometry(1, 1, 217, 193);
-  Button4 = button(Panel1, "Button4", "&Select Directory", QRect(8, 208, 97, 17));
-  Button5 = button(Panel1, "Button5", "&Cancel", QRect(112, 208, 97, 17));
+  Button4 = button(Panel1, "Button4", tr("&Select Directory"), QRect(8, 208, 97, 17));
+  Button5 = button(Panel1, "Button5", tr("&Cancel"), QRect(112, 208, 97, 17));
   Panel1->hide();
 
   // For a screen reader and the keyboard: the list is "Skins", each button is named by its
   // caption, and Tab goes from the list through the buttons left to right (the panel's
   // controls are skipped while it is hidden, and reached in their own order when shown).
-  ListBox1->setAccessibleName(QStringLiteral("Skins"));
+  ListBox1->setAccessibleName(tr("Skins"));
   QWidget* const tabOrder[] = {ListBox1,          Button1, Button3, Button2,
                                DirectoryListBox1, Button4, Button5};
   for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
@@ -134,7 +134,7 @@ int TForm2::ShowModal() {
 
 void TForm2::ListSkins() {
   ListBox1->clear();
-  ListBox1->addItem(QStringLiteral("none"));
+  ListBox1->addItem(tr("none"));
   for (const SkinFolders::Skin& skin : SkinFolders::Skins(skinsDirectory)) {
     auto* line = new QListWidgetItem(skin.name);
     if (skin.archive) line->setData(kArchiveRole, skin.path);

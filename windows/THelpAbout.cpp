@@ -41,7 +41,7 @@ THelpAbout::THelpAbout(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   // Form data: thin caption, no border icons, 197 x 260 fixed client, screen centre.
   setObjectName(QStringLiteral("HelpAbout"));
-  setWindowTitle(QStringLiteral("Velmora Help About"));
+  setWindowTitle(tr("Velmora Help About"));
   setAttribute(Qt::WA_QuitOnClose, false);
   ModalLoop::Enlist(this);
   setFixedSize(kClientWidth, kClientHeight);
@@ -66,13 +66,13 @@ THelpAbout::THelpAbout(QWidget* parent)
 
   Label2 =
       creditLabel(this, "Label2", QStringLiteral("Maltrevi Technologies"), QRect(0, 136, 201, 33));
-  Label3 = creditLabel(this, "Label3", QStringLiteral("Compact disc player for the Linux desktop"),
+  Label3 = creditLabel(this, "Label3", tr("Compact disc player for the Linux desktop"),
                        QRect(0, 176, 201, 33));
-  Label1 = creditLabel(this, "Label1",
-                       QStringLiteral("Plays audio CDs and disc images. Skins: classic BMP sets."),
-                       QRect(0, 216, 145, 41));
+  Label1 =
+      creditLabel(this, "Label1", tr("Plays audio CDs and disc images. Skins: classic BMP sets."),
+                  QRect(0, 216, 145, 41));
 
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1 = new QPushButton(tr("OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(144, 224, 49, 22);
   Button1->setFont(fontOf("MS Sans Serif", 11));

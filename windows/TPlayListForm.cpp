@@ -25,8 +25,8 @@ QFont arial11() {
   return f;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
-  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
+  auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setGeometry(place);
   b->setFont(arial11());
@@ -44,7 +44,7 @@ TPlayListForm::TPlayListForm(QWidget* parent)
   // Form data: sizeable tool window without border icons, at (462, 208) as designed; its
   // 193 x 289 outer size is a 185 x 261 client area inside the design's frame.
   setObjectName(QStringLiteral("PlayListForm"));
-  setWindowTitle(QStringLiteral("Velmora Play List"));
+  setWindowTitle(tr("Velmora Play List"));
   setAttribute(Qt::WA_QuitOnClose, false);
   ModalLoop::Enlist(this);
   QFont formFont(QStringLiteral("MS Sans Serif"));
@@ -67,15 +67,15 @@ TPlayListForm::TPlayListForm(QWidget* parent)
   connect(ListBox1, &QListWidget::itemSelectionChanged, this,
           [this] { HandlerGuard([this] { ListBox1Click(ListBox1); }); });
 
-  Button1 = button(this, "Button1", "Play", QRect(8, 240, 97, 17));
-  Button2 = button(this, "Button2", "Cancel", QRect(120, 240, 57, 17));
+  Button1 = button(this, "Button1", tr("Play"), QRect(8, 240, 97, 17));
+  Button2 = button(this, "Button2", tr("Cancel"), QRect(120, 240, 57, 17));
   connect(Button1, &QPushButton::clicked, this,
           [this] { HandlerGuard([this] { Button1Click(this); }); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { HandlerGuard([this] { Button2Click(this); }); });
   // For a screen reader: the list is "Tracks"; the buttons are named by their captions (the
   // play button's follows its caption as the selection changes it). Tab: list, Play, Cancel.
-  ListBox1->setAccessibleName(QStringLiteral("Tracks"));
+  ListBox1->setAccessibleName(tr("Tracks"));
   Button2->setAccessibleName(Button2->text());
   setTabOrder(ListBox1, Button1);
   setTabOrder(Button1, Button2);
@@ -158,8 +158,7 @@ void TPlayListForm::UpdatePlayButton() {
     return;
   }
   Button1->setEnabled(true);
-  Button1->setText(selected == 1 ? QStringLiteral("Play from...")
-                                 : QStringLiteral("Play selection"));
+  Button1->setText(selected == 1 ? tr("Play from...") : tr("Play selection"));
 }
 
 void TPlayListForm::Button1Click(TObject*) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/shell/ShellWindow.h"
+#include "platform/vcl/AnsiCodePage.h"
 #include "platform/vcl/TApplication.h"
 
 namespace {
@@ -102,7 +103,7 @@ void QtShellNotify::apply(Entry& e, const NOTIFYICONDATA& data) {
   if (data.uFlags & NIF_TIP) {
     char tip[sizeof data.szTip + 1] = {};
     std::copy(std::begin(data.szTip), std::end(data.szTip), tip);  // terminated even if full
-    const QString text = QString::fromLatin1(tip);
+    const QString text = AnsiCodePage::ToUnicode(tip);             // the record is in the code page
     if (text != e.icon->toolTip()) e.icon->setToolTip(text);
   }
 }

@@ -49,7 +49,7 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 void TApplication::ShowException(const std::string& message) {
-  const QString caption = Title.isEmpty() ? QStringLiteral("Error") : Title;
+  const QString caption = Title.isEmpty() ? tr("Error") : Title;
   ShowMessageBox(message, caption.toStdString(), MB_OK | MB_ICONERROR);
 }
 
@@ -63,13 +63,15 @@ void TApplication::stateChanged(Qt::ApplicationState state) {
 
 namespace {
 
+// Without a text (an error that is no std::exception), a message of our own.
 void report(const char* text) noexcept {
   try {
-    const std::string message(text);
+    const std::string message =
+        text ? std::string(text) : TApplication::tr("An unknown error occurred.").toStdString();
     if (Application) {
       Application->ShowException(message);
     } else {
-      ShowMessageBox(message, "Error", MB_OK | MB_ICONERROR);
+      ShowMessageBox(message, TApplication::tr("Error").toStdString(), MB_OK | MB_ICONERROR);
     }
   } catch (...) {
     // The report itself failed (a throwing hook, no memory): nothing sensible is left to
@@ -85,6 +87,6 @@ void HandlerGuard(const std::function<void()>& handler) noexcept {
   } catch (const std::exception& e) {
     report(e.what());
   } catch (...) {
-    report("An unknown error occurred.");
+    report(nullptr);
   }
 }

@@ -11,6 +11,10 @@ pids=()
 # The player looks nothing up beyond the loopback: a script that serves names sets its own.
 export VELMORA_MUSICBRAINZ_URL=http://127.0.0.1:9/ws/2
 export VELMORA_COVERART_URL=http://127.0.0.1:9
+# The scripts read the player's English texts: its messages in English whatever the user's
+# language (a script that checks a translation sets LANGUAGE itself).
+unset LC_ALL
+export LANGUAGE= LC_MESSAGES=C
 
 # True when the run is CI's (CI=true), where scripts/install-deps.sh --test has installed every
 # program these scripts use.
