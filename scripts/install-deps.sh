@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev
   libpulse-dev libasound2-dev libxcb1-dev libzip-dev libdeflate-dev libdiscid-dev qt6-wayland
+  # the catalogues: lupdate and lrelease with their CMake functions; Qt's own, for the boxes
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
@@ -22,6 +24,8 @@ if [[ "${1:-}" == "--test" ]]; then
     dbus libglib2.0-bin playerctl python3
     at-spi2-core python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
+    # a face with Arial's metrics, for measuring the translated captions
+    fonts-urw-base35
   )
 fi
 

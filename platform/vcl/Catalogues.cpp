@@ -36,12 +36,13 @@ std::unique_ptr<QTranslator> loadOurs(const QString& name) {
 
 QStringList Catalogues::Folders() {
   QStringList folders;
-  if (QCoreApplication::instance())
-    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                               QStringLiteral("/" VELMORA_TRANSLATIONS_FROM_BIN));
-#ifdef VELMORA_BUILD_TRANSLATIONS_DIR
-  folders << QStringLiteral(VELMORA_BUILD_TRANSLATIONS_DIR);
-#endif
+  if (!QCoreApplication::instance()) return folders;
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  folders << QDir::cleanPath(programFolder + QStringLiteral("/" VELMORA_TRANSLATIONS_FROM_BIN));
+  // A program of the build tree (the player, a test) reads the build tree's; an installed one
+  // never does.
+  if (programFolder.startsWith(QStringLiteral(VELMORA_BUILD_ROOT "/")))
+    folders << QStringLiteral(VELMORA_BUILD_TRANSLATIONS_DIR);
   return folders;
 }
 

@@ -21,6 +21,7 @@ class Catalogues {
   static void Remove();
 
   // Where the program's catalogues are looked for, in this order: beside the installed
-  // program (../share/velmora/translations from its folder), then the build tree's.
+  // program (../share/velmora/translations from its folder), then, for a program inside the
+  // build tree, the build tree's translations/.
   static QStringList Folders();
 };
