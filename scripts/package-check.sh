@@ -24,20 +24,24 @@ done
 
 step "desktop entry"
 desktop-file-validate "$root/resources/desktop/$id.desktop"
-for lang in "${languages[@]}"; do
-  for key in Name GenericName Comment Keywords; do
-    grep -q "^$key\[$lang\]=." "$root/resources/desktop/$id.desktop" ||
-      { echo "FAIL: the desktop entry has no $key[$lang]"; exit 1; }
+# carries FILE PATTERN...: each pattern (a basic regular expression) matches a line of FILE.
+carries() {
+  local file=$1 pattern
+  shift
+  for pattern in "$@"; do
+    grep -q -- "$pattern" "$file" || { echo "FAIL: $(basename "$file") has no $pattern"; exit 1; }
   done
+}
+for lang in "${languages[@]}"; do
+  carries "$root/resources/desktop/$id.desktop" \
+    "^Name\[$lang\]=." "^GenericName\[$lang\]=." "^Comment\[$lang\]=." "^Keywords\[$lang\]=."
 done
 
 step "AppStream metainfo"
 appstreamcli validate --no-net "$build/resources/desktop/$id.metainfo.xml"
 for lang in "${languages[@]}"; do
-  for element in name summary p li; do
-    grep -q "<$element xml:lang=\"$lang\">" "$build/resources/desktop/$id.metainfo.xml" ||
-      { echo "FAIL: the metainfo has no <$element xml:lang=\"$lang\">"; exit 1; }
-  done
+  carries "$build/resources/desktop/$id.metainfo.xml" "<name xml:lang=\"$lang\">" \
+    "<summary xml:lang=\"$lang\">" "<p xml:lang=\"$lang\">" "<li xml:lang=\"$lang\">"
 done
 
 step "install into a DESTDIR"
