@@ -15,7 +15,10 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "app/Startup.h"
 #include "platform/vcl/AnsiCodePage.h"
@@ -27,6 +30,11 @@
 #include "windows/THelpAbout.h"
 #include "windows/TListBox.h"
 #include "windows/TPlayListForm.h"
+
+// Failures show the texts, not their code units.
+void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -161,7 +169,8 @@ class TranslationTest : public FormTest {
     ASSERT_EQ(language, QString::fromUtf8(expected))
         << "LANG=" << qPrintable(qEnvironmentVariable("LANG"))
         << " LANGUAGE=" << qPrintable(qEnvironmentVariable("LANGUAGE"));
-    texts = &kTexts.at(language);
+    const auto known = kTexts.find(language);
+    texts = known == kTexts.end() ? nullptr : &known->second;
     Create();
     MainWindow = form;
     Startup::CreateForm(Form2, "TForm2");
@@ -179,6 +188,7 @@ class TranslationTest : public FormTest {
 };
 
 TEST_F(TranslationTest, WindowsShowTheLanguagesTexts) {
+  if (!texts) GTEST_SKIP() << "no table of " << qPrintable(language) << " texts here";
   const Texts& t = *texts;
   mci.InsertDisc(3);
   Poll();
@@ -213,6 +223,7 @@ TEST_F(TranslationTest, WindowsShowTheLanguagesTexts) {
 }
 
 TEST_F(TranslationTest, MenuAndTrayAndFaceShowTheLanguagesTexts) {
+  if (!texts) GTEST_SKIP() << "no table of " << qPrintable(language) << " texts here";
   const Texts& t = *texts;
   for (const auto& [name, caption] : t.menu) {
     auto* item = form->findChild<QAction*>(name);
@@ -241,8 +252,8 @@ TEST_F(TranslationTest, EachMenuHasUniqueAcceleratorsAndTheKeysThatWork) {
       const QChar a = accelerator(item->text());
       if (a.isNull()) continue;
       EXPECT_TRUE(seen.insert(a).second)
-          << "&" << QString(a).toStdString() << " twice in " << qPrintable(menu->objectName())
-          << ": " << qPrintable(item->text());
+          << "&" << QString(a).toStdString() << " twice in " << qPrintable(menu->title()) << ": "
+          << qPrintable(item->text());
     }
   }
   for (const auto& [name, caption] : english.menu) {
@@ -263,35 +274,32 @@ TEST_F(TranslationTest, CaptionsFitTheirButtons) {
   VELMORA_SKIP_UNLESS_INSTALLED(metricCompatible.contains(family),
                                 "Arial resolves to " + family.toStdString() +
                                     "; fonts-urw-base35 has a face of Arial's metrics");
+  // Every caption a button shows, read off the buttons: the play list's play button shows
+  // three as the selection grows.
+  std::vector<std::pair<QPushButton*, QString>> shown;
   mci.InsertDisc(3);
   Poll();
-  struct Case {
-    QPushButton* button;
-    QStringList captions;  // every caption the button shows
-  };
-  const Texts& t = *texts;
-  const Case cases[] = {
-      {PlayListForm->Button1, {t.play, t.playFrom, t.playSelection}},
-      {PlayListForm->Button2, {t.cancel}},
-      {Form2->Button1, {t.applySkin}},
-      {Form2->Button2, {t.skinCancel}},
-      {Form2->Button3, {t.skinDirectory}},
-      {Form2->Button4, {t.selectDirectory}},
-      {Form2->Button5, {t.skinCancel}},
-      {HelpAbout->Button1, {t.ok}},
-  };
-  for (const Case& c : cases) {
+  lastMediaPresent = false;
+  PlayListForm->Show();
+  for (int selected = 0; selected <= 2; ++selected) {
+    if (selected > 0) PlayListForm->ListBox1->item(selected)->setSelected(true);
+    shown.emplace_back(PlayListForm->Button1, PlayListForm->Button1->text());
+  }
+  PlayListForm->hide();
+  for (QPushButton* b : {PlayListForm->Button2, Form2->Button1, Form2->Button2, Form2->Button3,
+                         Form2->Button4, Form2->Button5, HelpAbout->Button1})
+    shown.emplace_back(b, b->text());
+  ASSERT_NE(shown[1].second, shown[2].second) << "the selection did not change the caption";
+  for (auto [button, caption] : shown) {
     // The frame and a pixel of air on each side.
-    const int room = c.button->width() - 6;
-    for (QString caption : c.captions) {
-      caption.remove(QLatin1Char('&'));
-      const int width = QFontMetrics(c.button->font()).horizontalAdvance(caption);
-      EXPECT_LE(width, room) << qPrintable(c.button->objectName()) << " of "
-                             << qPrintable(c.button->window()->objectName()) << ": \""
-                             << qPrintable(caption) << "\" is " << width << " px, the button has "
-                             << room;
-      EXPECT_GT(width, 0);
-    }
+    const int room = button->width() - 6;
+    caption.remove(QLatin1Char('&'));
+    const int width = QFontMetrics(button->font()).horizontalAdvance(caption);
+    EXPECT_LE(width, room) << qPrintable(button->objectName()) << " of "
+                           << qPrintable(button->window()->objectName()) << ": \""
+                           << qPrintable(caption) << "\" is " << width << " px, the button has "
+                           << room;
+    EXPECT_GT(width, 0);
   }
 }
 
