@@ -7,6 +7,7 @@
 // names at the right of the menu items are the keys that work.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -20,9 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "access/FaceControls.h"
+#include "app/FaceAccessLink.h"
 #include "app/Startup.h"
 #include "platform/vcl/AnsiCodePage.h"
 #include "platform/vcl/Catalogues.h"
+#include "platform/vcl/MessageBox.h"
 #include "tests/app/FormFixture.h"
 #include "tests/support/InstalledTools.h"
 #include "tray/TTaskbarIcon.h"
@@ -44,6 +48,8 @@ struct Texts {
   QString skinsCaption, applySkin, skinCancel, skinDirectory, selectDirectory, none;
   QString aboutCaption, ok;
   QString noMedia, stoppedTip, playingTip;
+  QString errorCaption, qtCancel;   // the drive's error box, and Qt's own standard button
+  QString playName, noDiscState;    // what a screen reader hears of the face
   std::map<QString, QString> menu;  // by the item's object name
 };
 
@@ -65,6 +71,10 @@ const std::map<QString, Texts> kTexts = {
       "NO MEDIA PRESENT",
       "Velmora TRK -1: STOPPED",
       "Velmora TRK 1: PLAYING",
+      "Error",
+      "Cancel",
+      "Play",
+      "No disc",
       {{"Velmora1", "Velmora..."},
        {"PlayFile1", "&Options"},
        {"SelectskinALTS1", "Select S&kin...                Alt+S"},
@@ -96,6 +106,10 @@ const std::map<QString, Texts> kTexts = {
       "KEIN MEDIUM EINGELEGT",
       "Velmora Titel -1: GESTOPPT",
       "Velmora Titel 1: WIEDERGABE",
+      "Fehler",
+      "Abbrechen",
+      "Abspielen",
+      "Keine CD",
       {{"Velmora1", "Velmora..."},
        {"PlayFile1", "&Optionen"},
        {"SelectskinALTS1", "&Skin wählen...\tAlt+S"},
@@ -127,6 +141,10 @@ const std::map<QString, Texts> kTexts = {
       "AUCUN DISQUE",
       "Velmora piste -1 : ARRÊT",
       "Velmora piste 1 : LECTURE",
+      "Erreur",
+      "Annuler",
+      "Lecture",
+      "Pas de disque",
       {{"Velmora1", "Velmora..."},
        {"PlayFile1", "&Options"},
        {"SelectskinALTS1", "Choisir l'&habillage...\tAlt+S"},
@@ -241,6 +259,35 @@ TEST_F(TranslationTest, MenuAndTrayAndFaceShowTheLanguagesTexts) {
   form->PlayCD();
   Poll();
   EXPECT_EQ(AnsiCodePage::ToUnicode(form->TaskbarIcon1->Tip()), t.playingTip);
+}
+
+TEST_F(TranslationTest, BoxesAndTheScreenReaderSpeakTheLanguage) {
+  if (!texts) GTEST_SKIP() << "no table of " << qPrintable(language) << " texts here";
+  const Texts& t = *texts;
+  // A play command the drive refuses: the box shows the drive's own text under our caption.
+  std::string caption;
+  SetMessageBoxHook([&caption](const std::string&, const std::string& c, unsigned) {
+    caption = c;
+    return IDOK;
+  });
+  mci.InsertDisc(3);
+  mci.failures["play cdaudio from 1"] = 7;
+  Poll();
+  form->PlayCD();
+  SetMessageBoxHook(nullptr);
+  EXPECT_EQ(QString::fromStdString(caption), t.errorCaption);
+  // Qt's catalogue is there too, for the boxes' standard buttons.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), t.qtCancel);
+
+  mci.RemoveDisc();
+  Poll();
+  FaceAccessLink access(*form);
+  EXPECT_EQ(QString::fromStdString(access.Text(FaceControl::State)), t.noDiscState);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form);
+  ASSERT_NE(face, nullptr);
+  QStringList names;
+  for (int i = 0; i < face->childCount(); ++i) names << face->child(i)->text(QAccessible::Name);
+  EXPECT_TRUE(names.contains(t.playName)) << qPrintable(names.join(", "));
 }
 
 TEST_F(TranslationTest, EachMenuHasUniqueAcceleratorsAndTheKeysThatWork) {
