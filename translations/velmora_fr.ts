@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>P&amp;revious            Z</source>
-        <translation>&amp;Précédente	Z</translation>
+        <translation>Piste &amp;précédente	Z</translation>
     </message>
     <message>
         <source>&amp;Play                   X</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>&amp;Next                  B</source>
-        <translation>&amp;Suivante	B</translation>
+        <translation>Piste &amp;suivante	B</translation>
     </message>
 </context>
 <context>

@@ -154,11 +154,11 @@ const std::map<QString, Texts> kTexts = {
        {"AlwaysOnTopCtrlA1", "&Toujours au premier plan\tCtrl+A"},
        {"Easymove1", "&EasyMove\tCtrl+E"},
        {"Playback1", "&Lecture"},
-       {"PreviousZ1", "&Précédente\tZ"},
+       {"PreviousZ1", "Piste &précédente\tZ"},
        {"PlayX1", "&Lecture\tX"},
        {"PauseC1", "Pa&use\tC"},
        {"StopV1", "&Arrêt\tV"},
-       {"NextB1", "&Suivante\tB"}}}},
+       {"NextB1", "Piste &suivante\tB"}}}},
 };
 
 // The key a menu caption names at its right ("R", "Alt+S"), empty when it names none. A
