@@ -223,7 +223,7 @@
     </message>
     <message>
         <source>Plays audio CDs and disc images. Skins: classic BMP sets.</source>
-        <translation>Lit les CD audio et les images de disque. Habillages : jeux BMP classiques.</translation>
+        <translation>Lit les CD audio et leurs images. Habillages : BMP classiques.</translation>
     </message>
     <message>
         <source>OK</source>

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -347,6 +348,17 @@ TEST_F(TranslationTest, CaptionsFitTheirButtons) {
                            << qPrintable(caption) << "\" is " << width << " px, the button has "
                            << room;
     EXPECT_GT(width, 0);
+  }
+  // The about box's credits wrap inside their fixed labels.
+  for (QLabel* label : {HelpAbout->Label2, HelpAbout->Label3, HelpAbout->Label1}) {
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, label->width(), 1000),
+                                           Qt::AlignHCenter | Qt::TextWordWrap, label->text());
+    EXPECT_LE(needed.height(), label->height())
+        << qPrintable(label->objectName()) << ": \"" << qPrintable(label->text()) << "\" needs "
+        << needed.width() << " x " << needed.height() << " px, the label has " << label->width()
+        << " x " << label->height();
+    EXPECT_LE(needed.width(), label->width()) << qPrintable(label->objectName());
   }
 }
 
