@@ -4,8 +4,8 @@
 # lupdate would add (a text in the code that a catalogue lacks). Each catalogue is updated in
 # a copy, so the tree is left alone.
 #   scripts/check-translations.py [LUPDATE] [FOLDER ...]
-# LUPDATE defaults to Qt 6's; the folders to the build's VELMORA_TRANSLATED_FOLDERS. Missing lupdate: exit 77
-# (skip), a failure under CI=true.
+# LUPDATE defaults to Qt 6's, the folders to the build's VELMORA_TRANSLATED_FOLDERS. Without
+# lupdate: exit 77 (skip), a failure under CI=true.
 import os
 import re
 import shutil
