@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace {
 
@@ -29,19 +30,6 @@ std::int16_t Requantise(float value) {
 
 #define VELMORA_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
 
-VELMORA_AVX2 __m256i Next(__m256i r) {
-  r = _mm256_xor_si256(r, _mm256_slli_epi32(r, 13));
-  r = _mm256_xor_si256(r, _mm256_srli_epi32(r, 17));
-  return _mm256_xor_si256(r, _mm256_slli_epi32(r, 5));
-}
-
-VELMORA_AVX2 __m256 Dither(__m256i r) {
-  const __m256i sum =
-      _mm256_add_epi32(_mm256_and_si256(r, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(r, 16));
-  return _mm256_fmsub_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(kDitherScale),
-                         _mm256_set1_ps(kDitherOffset));
-}
-
 // The recursion within one vector from a zero state: by one frame, then by two.
 VELMORA_AVX2 __m256 Scan(__m256 v, __m256 p1, __m256 p2) {
   const __m256i byFrame = _mm256_setr_epi32(6, 7, 0, 1, 2, 3, 4, 5);
@@ -56,7 +44,7 @@ VELMORA_AVX2 __m256 Scan(__m256 v, __m256 p1, __m256 p2) {
 // times the powers of p, so the loop-carried chain is one permute and one multiply-add per
 // eight frames rather than one per frame.
 __attribute__((target("avx2,fma"))) void Blocks(std::int16_t* s, std::size_t blocks, float* x1,
-                                                float* y1, std::uint32_t* rng) {
+                                                float* y1, const float* dither) {
   const float p = kPole, p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
   const __m256 b0 = _mm256_set1_ps(static_cast<float>(DeemphasisFilter::kB0));
   const __m256 b1 = _mm256_set1_ps(static_cast<float>(DeemphasisFilter::kB1));
@@ -68,9 +56,7 @@ __attribute__((target("avx2,fma"))) void Blocks(std::int16_t* s, std::size_t blo
   const __m256i lastFrame = _mm256_setr_epi32(6, 7, 6, 7, 6, 7, 6, 7);
   __m256 xLast = _mm256_setr_ps(x1[0], x1[1], 0, 0, 0, 0, 0, 0);  // lanes 0 and 1
   __m256 yLast = _mm256_setr_ps(0, 0, 0, 0, 0, 0, y1[0], y1[1]);  // lanes 6 and 7
-  __m256i ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rng));
-  __m256i rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rng + 8));
-  for (std::size_t k = 0; k < blocks; ++k, s += 16) {
+  for (std::size_t k = 0; k < blocks; ++k, s += 16, dither += 16) {
     const __m256 xa = _mm256_cvtepi32_ps(
         _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
     const __m256 xb = _mm256_cvtepi32_ps(
@@ -87,10 +73,8 @@ __attribute__((target("avx2,fma"))) void Blocks(std::int16_t* s, std::size_t blo
     const __m256 ya = _mm256_fmadd_ps(powers, carry, ta);
     const __m256 yb = _mm256_fmadd_ps(powers4, carry, tb);
     yLast = yb;
-    ra = Next(ra);
-    rb = Next(rb);
-    const __m256i oa = _mm256_cvtps_epi32(_mm256_add_ps(ya, Dither(ra)));
-    const __m256i ob = _mm256_cvtps_epi32(_mm256_add_ps(yb, Dither(rb)));
+    const __m256i oa = _mm256_cvtps_epi32(_mm256_add_ps(ya, _mm256_loadu_ps(dither)));
+    const __m256i ob = _mm256_cvtps_epi32(_mm256_add_ps(yb, _mm256_loadu_ps(dither + 8)));
     // packs works within each 128-bit half: put the quarters back in order.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(oa, ob), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), packed);
@@ -102,16 +86,28 @@ __attribute__((target("avx2,fma"))) void Blocks(std::int16_t* s, std::size_t blo
   _mm256_store_ps(lanes, yLast);
   y1[0] = lanes[6];
   y1[1] = lanes[7];
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(rng), ra);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(rng + 8), rb);
 }
 
 }  // namespace
 
-DeemphasisFilter::DeemphasisFilter(Path path)
-    : avx2_(path == Path::Best && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-  for (int i = 0; i < kLanes; ++i) rng_[i] = 0x9E3779B9u * static_cast<std::uint32_t>(i + 1);
+// The dither, drawn once: a table read from a start that jumps to a random place each time
+// the reading reaches its end, so it never repeats with a period, costs one load a vector.
+const float* DitherTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> values(DeemphasisFilter::kDitherTable);
+    std::uint32_t r = 0x2545F491u;
+    for (float& v : values) {
+      r = XorShift(r);
+      v = static_cast<float>((r & 0xFFFFu) + (r >> 16)) * kDitherScale - kDitherOffset;
+    }
+    return values;
+  }();
+  return table.data();
 }
+
+DeemphasisFilter::DeemphasisFilter(Path path)
+    : avx2_(path == Path::Best && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")),
+      dither_(DitherTable()) {}
 
 double DeemphasisFilter::ResponseDb(double hz) {
   const std::complex<double> z = std::polar(1.0, -2 * kPi * hz / kRate);
@@ -137,10 +133,11 @@ void DeemphasisFilter::Prime(const std::int16_t* history, std::size_t frames,
   }
 }
 
-float DeemphasisFilter::Dither() {
-  const std::uint32_t r = rng_[lane_] = XorShift(rng_[lane_]);
-  lane_ = (lane_ + 1) % kLanes;
-  return static_cast<float>((r & 0xFFFFu) + (r >> 16)) * kDitherScale - kDitherOffset;
+void DeemphasisFilter::Advance(std::size_t samples) {
+  at_ += samples;
+  if (at_ < kDitherTable) return;
+  jump_ = XorShift(jump_);
+  at_ = jump_ % kDitherTable;
 }
 
 void DeemphasisFilter::ProcessScalar(std::int16_t* samples, std::size_t frames) {
@@ -151,20 +148,30 @@ void DeemphasisFilter::ProcessScalar(std::int16_t* samples, std::size_t frames) 
           static_cast<float>(kB0) * x + static_cast<float>(kB1) * x1_[c] + kPole * y1_[c];
       x1_[c] = x;
       y1_[c] = y;
-      samples[i + c] = Requantise(y + Dither());
+      samples[i + c] = Requantise(y + dither_[at_]);
+      Advance(1);
     }
   }
 }
 
 void DeemphasisFilter::ProcessAvx2(std::int16_t* samples, std::size_t frames) {
-  // The vectors draw their dither from generators 0..15 in order: start them on generator 0.
-  const std::size_t head = std::min<std::size_t>((kLanes - lane_) % kLanes / 2, frames);
-  ProcessScalar(samples, head);
-  samples += 2 * head;
-  frames -= head;
-  const std::size_t blocks = frames / 8;
-  Blocks(samples, blocks, x1_, y1_, rng_);
-  ProcessScalar(samples + 16 * blocks, frames - 8 * blocks);
+  // Runs of blocks that end inside the table, and the frames across its end one by one: the
+  // dither is the very sequence the scalar path takes.
+  while (frames >= 8) {
+    const std::size_t blocks = std::min(frames / 8, (kDitherTable - at_) / 16);
+    if (blocks == 0) {
+      const std::size_t across = std::min(frames, (kDitherTable - at_ + 1) / 2);
+      ProcessScalar(samples, across);
+      samples += 2 * across;
+      frames -= across;
+      continue;
+    }
+    Blocks(samples, blocks, x1_, y1_, dither_ + at_);
+    samples += 16 * blocks;
+    frames -= 8 * blocks;
+    Advance(16 * blocks);
+  }
+  ProcessScalar(samples, frames);
 }
 
 void DeemphasisFilter::Process(std::int16_t* samples, std::size_t frames) {

@@ -9,7 +9,7 @@
 // analogue curve (tools/deemphasis/fit.py): within 0.04 dB of it from 20 Hz to 16 kHz and
 // 0.2 dB to 20 kHz. Its impulse response is positive throughout, so it never raises a peak:
 // nothing clips. The result is requantised to 16 bits with TPDF dither of +-1 LSB from a
-// fixed seed (the same input gives the same output).
+// fixed seed (the same input gives the same output, however it is cut into calls).
 //
 // Interleaved stereo 16-bit frames, filtered in place. Uses AVX2 and FMA where the processor
 // has them; Path::Scalar gives the same response without (and for tests).
@@ -21,6 +21,8 @@ class DeemphasisFilter {
   static constexpr double kA1 = -0.63110950745599514;
   // Frames of input before which the state is the same to well below one LSB (|a1|^64 < 1e-12).
   static constexpr std::size_t kMemoryFrames = 64;
+  // The dither table's length (values of +-1 LSB, triangular).
+  static constexpr std::size_t kDitherTable = 8192;
 
   enum class Path { Best, Scalar };
 
@@ -40,13 +42,13 @@ class DeemphasisFilter {
  private:
   void ProcessScalar(std::int16_t* samples, std::size_t frames);
   void ProcessAvx2(std::int16_t* samples, std::size_t frames);
-  float Dither();
-
-  static constexpr int kLanes = 16;  // dither generators, one per sample of two vectors
+  // Moves the dither on by samples; at the table's end, to a random place in it.
+  void Advance(std::size_t samples);
 
   bool avx2_;
-  float x1_[2] = {0, 0};  // the last input frame
-  float y1_[2] = {0, 0};  // the last output frame, before requantising
-  std::uint32_t rng_[kLanes];
-  int lane_ = 0;  // the generator of the next sample
+  const float* dither_;               // kDitherTable values
+  float x1_[2] = {0, 0};              // the last input frame
+  float y1_[2] = {0, 0};              // the last output frame, before requantising
+  std::size_t at_ = 0;                // where in the table the next sample's dither is
+  std::uint32_t jump_ = 0x9E3779B9u;  // chooses where the reading starts again
 };
