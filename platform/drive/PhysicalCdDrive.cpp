@@ -294,18 +294,18 @@ void PhysicalCdDrive::AddSubchannelFlagsLocked(CdioHandle& handle, CdToc& toc) {
   if (!handle.IsDevice()) return;
   for (CdTrackInfo& track : toc.tracks) {
     if (!track.audio || track.preEmphasis) continue;
-    for (int i = 0; i < kSubchannelSectors; ++i) {
+    // From the second sector on: a drive a sector early still lands inside the track. Every Q
+    // frame of a track carries its control bits, so the first that is surely this track's
+    // answers; a position frame (ADR 1) of another track says nothing about this one.
+    for (int i = 1; i <= kSubchannelSectors; ++i) {
       std::uint8_t q[16];
       // A drive that refuses the read refuses it for every sector: the table's word stands.
       if (!handle.ReadSubchannelQ(track.startSector + i, q)) return;
       const int adr = q[0] & 0x0F;
       const int bcdTrack = (q[1] >> 4) * 10 + (q[1] & 0x0F);
-      // A position frame of another track (a drive a sector out) says nothing about this one.
       if (adr == 1 && bcdTrack != track.number) continue;
-      if ((q[0] >> 4) & kControlPreEmphasis) {
-        track.preEmphasis = true;
-        break;
-      }
+      track.preEmphasis = ((q[0] >> 4) & kControlPreEmphasis) != 0;
+      break;
     }
   }
 }

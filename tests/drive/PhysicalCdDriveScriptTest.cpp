@@ -283,15 +283,31 @@ TEST(PhysicalCdDriveScript, PreEmphasisComesFromTheTableOrTheSubchannel) {
     std::vector<int> qFlagged;
     bool refuses;
     bool canTell;
+    int lag;                     // sectors the drive's Q frames lag behind
     std::vector<bool> expected;  // per track
   };
   const Case cases[] = {
-      {"table", DRIVER_DEVICE, {2}, {}, false, true, {false, true, false}},
-      {"sub-channel only", DRIVER_DEVICE, {}, {3}, false, true, {false, false, true}},
-      {"both", DRIVER_DEVICE, {1}, {3}, false, true, {true, false, true}},
-      {"drive refuses the sub-channel", DRIVER_DEVICE, {2}, {3}, true, true, {false, true, false}},
-      {"drive cannot tell changes", DRIVER_DEVICE, {}, {2}, false, false, {false, true, false}},
-      {"cdrdao image", DRIVER_CDRDAO, {2}, {3}, false, true, {false, true, false}},
+      {"table", DRIVER_DEVICE, {2}, {}, false, true, 0, {false, true, false}},
+      {"sub-channel only", DRIVER_DEVICE, {}, {3}, false, true, 0, {false, false, true}},
+      {"both", DRIVER_DEVICE, {1}, {3}, false, true, 0, {true, false, true}},
+      {"sub-channel after a flagged track",
+       DRIVER_DEVICE,
+       {},
+       {2},
+       false,
+       true,
+       2,
+       {false, true, false}},
+      {"drive refuses the sub-channel",
+       DRIVER_DEVICE,
+       {2},
+       {3},
+       true,
+       true,
+       0,
+       {false, true, false}},
+      {"drive cannot tell changes", DRIVER_DEVICE, {}, {2}, false, false, 0, {false, true, false}},
+      {"cdrdao image", DRIVER_CDRDAO, {2}, {3}, false, true, 0, {false, true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,6 +319,7 @@ TEST(PhysicalCdDriveScript, PreEmphasisComesFromTheTableOrTheSubchannel) {
     for (int n : c.tocFlagged) disc.toc.tracks[static_cast<std::size_t>(n - 1)].preEmphasis = true;
     disc.qPreEmphasis = {c.qFlagged.begin(), c.qFlagged.end()};
     disc.refusesSubchannel = c.refuses;
+    disc.subchannelLag = c.lag;
     rig.cdio.Insert(disc);
     ASSERT_TRUE(rig.PollUntil([&](const Rig::Seen& s) { return HoldsDisc(s, disc); }));
     const int reads = rig.cdio.SubchannelReads();

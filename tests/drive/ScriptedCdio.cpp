@@ -75,7 +75,7 @@ class ScriptedHandle : public CdioHandle {
     // The track holding the sector, as its Q frames give it: control, ADR 1, track in BCD.
     const CdTrackInfo* holder = &disc_->toc.tracks.front();
     for (const CdTrackInfo& track : disc_->toc.tracks) {
-      if (track.startSector <= sector) holder = &track;
+      if (track.startSector <= sector - disc_->subchannelLag) holder = &track;
     }
     const bool flagged = holder->preEmphasis || disc_->qPreEmphasis.count(holder->number) > 0;
     std::memset(q, 0, sizeof q);

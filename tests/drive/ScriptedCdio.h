@@ -25,6 +25,7 @@ class ScriptedCdio : public CdioLibrary {
     std::set<int> badSectors;        // read errors, however often tried
     std::set<int> qPreEmphasis;      // tracks whose Q sub-channel says pre-emphasis
     bool refusesSubchannel = false;  // the drive refuses the read with the Q sub-channel
+    int subchannelLag = 0;           // sectors the Q read lags behind the sector asked for
   };
 
   // The samples of a sector of disc as the drive reads it.
