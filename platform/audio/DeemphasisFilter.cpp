@@ -88,8 +88,6 @@ __attribute__((target("avx2,fma"))) void Blocks(std::int16_t* s, std::size_t blo
   y1[1] = lanes[7];
 }
 
-}  // namespace
-
 // The dither, drawn once: a table read from a start that jumps to a random place each time
 // the reading reaches its end, so it never repeats with a period, costs one load a vector.
 const float* DitherTable() {
@@ -104,6 +102,10 @@ const float* DitherTable() {
   }();
   return table.data();
 }
+
+#undef VELMORA_AVX2
+
+}  // namespace
 
 DeemphasisFilter::DeemphasisFilter(Path path)
     : avx2_(path == Path::Best && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")),

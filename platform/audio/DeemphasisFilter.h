@@ -9,7 +9,7 @@
 // analogue curve (tools/deemphasis/fit.py): within 0.04 dB of it from 20 Hz to 16 kHz and
 // 0.2 dB to 20 kHz. Its impulse response is positive throughout, so it never raises a peak:
 // nothing clips. The result is requantised to 16 bits with TPDF dither of +-1 LSB from a
-// fixed seed (the same input gives the same output, however it is cut into calls).
+// fixed seed: the same input gets the same dither, however it is cut into calls.
 //
 // Interleaved stereo 16-bit frames, filtered in place. Uses AVX2 and FMA where the processor
 // has them; Path::Scalar gives the same response without (and for tests).
