@@ -39,49 +39,59 @@ std::map<std::string, double> gNsPerAudioSecond;
 void Report(benchmark::State& state, const std::string& name, std::int64_t cpuNs) {
   const double perSecond = static_cast<double>(cpuNs) / static_cast<double>(state.iterations());
   state.counters["cpu_ns_per_audio_s"] = perSecond;
-  // The least of the repetitions: the engine's handovers to its thread cost the kernel time
-  // that other work on the machine makes vary; the least is the work itself.
+  // The least of the repetitions: what other work on the machine adds is not the filter's.
   const auto known = gNsPerAudioSecond.find(name);
   gNsPerAudioSecond[name] =
       known == gNsPerAudioSecond.end() ? perSecond : std::min(known->second, perSecond);
 }
 
-// One second of audio per iteration through the engine and the null sink, under a manual
-// clock, so the CPU counted is the work and not the waiting.
-void PlayOneSecond(benchmark::State& state, bool flagged, const std::string& name) {
-  FakeCdDrive drive({0}, kDiscSectors);
-  drive.SetSilent(true);  // the disc pattern's cost is not the engine's
-  ManualClock clock;
-  PlaybackEngine engine(drive, std::make_unique<NullSink>(clock), clock);
-  CdToc toc;
-  toc.tracks.push_back({1, 0, true, flagged});
-  toc.leadOutSector = kDiscSectors;
-  engine.SetTrackTable(toc);
-  engine.Play(0, kDiscSectors);
-  clock.Advance(1000000);
-  std::int64_t cpu = 0;
-  for (auto _ : state) {
+// An engine over the null sink under a manual clock, so the CPU counted is the work and not
+// the waiting; its one track flagged or not.
+struct Player {
+  explicit Player(bool flagged) : engine(drive, std::make_unique<NullSink>(clock), clock) {
+    drive.SetSilent(true);  // the disc pattern's cost is not the engine's
+    CdToc toc;
+    toc.tracks.push_back({1, 0, true, flagged});
+    toc.leadOutSector = kDiscSectors;
+    engine.SetTrackTable(toc);
+    engine.Play(0, kDiscSectors);
+    clock.Advance(1000000);
+  }
+  // One second of audio; the CPU it took.
+  std::int64_t Second() {
     const std::int64_t before = ProcessCpuNs();
     clock.Advance(1000000);
-    cpu += ProcessCpuNs() - before;
+    const std::int64_t used = ProcessCpuNs() - before;
     if (engine.GetState() != PlaybackEngine::State::Playing) {
-      state.PauseTiming();
       engine.Play(0, kDiscSectors);
       clock.Settle();
-      state.ResumeTiming();
     }
+    return used;
   }
-  Report(state, name, cpu);
-}
+  FakeCdDrive drive{{0}, kDiscSectors};
+  ManualClock clock;
+  PlaybackEngine engine;
+};
 
-void BM_EngineUnflagged(benchmark::State& state) {
-  PlayOneSecond(state, false, "unflagged");
+// The two engines take turns, a second each, so that whatever else the machine does weighs on
+// both alike (the kernel's share of the hand-overs to the engine's thread varies with it).
+void BM_EngineFlaggedAgainstUnflagged(benchmark::State& state) {
+  Player plain(false), flagged(true);
+  std::int64_t plainNs = 0, flaggedNs = 0;
+  for (auto _ : state) {
+    plainNs += plain.Second();
+    flaggedNs += flagged.Second();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["unflagged_ns_per_audio_s"] = static_cast<double>(plainNs) / n;
+  state.counters["flagged_ns_per_audio_s"] = static_cast<double>(flaggedNs) / n;
+  gNsPerAudioSecond["unflagged"] = static_cast<double>(plainNs) / n;
+  gNsPerAudioSecond["flagged"] = static_cast<double>(flaggedNs) / n;
 }
-void BM_EngineFlagged(benchmark::State& state) {
-  PlayOneSecond(state, true, "flagged");
-}
-BENCHMARK(BM_EngineUnflagged)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_EngineFlagged)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_EngineFlaggedAgainstUnflagged)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
 
 // The filter alone on a second of music-like audio, in the engine's chunk of 30 sectors.
 void BM_FilterOneSecond(benchmark::State& state) {
