@@ -478,6 +478,9 @@ TEST(PlaybackEngineDeemphasis, FlaggedTracksAreFilteredAndTheRestPlayBitForBit) 
       {"a start inside a flagged track", {2}, 200, true},
       {"a start on a flagged track's first frame", {2}, 150, true},
       {"a start just before a flagged track", {2}, 149, true},
+      // Reads of 75 and then 30 sectors: one begins on track 2's first frame, primed from the
+      // end of the read before.
+      {"a flagged track that starts a read", {2}, 15, true},
       {"flagged, unflagged, flagged", {1, 3}, 0, true},
       {"two flagged tracks in a row", {2, 3}, 0, true},
       {"de-emphasis off", {2}, 0, false},
