@@ -11,13 +11,14 @@ struct ValueOption {
   const char* name;
   std::string CommandLine::*field;
 };
-constexpr std::array<ValueOption, 6> kValueOptions = {{
+constexpr std::array<ValueOption, 7> kValueOptions = {{
     {"--disc", &CommandLine::disc},
     {"--device", &CommandLine::device},
     {"--sink", &CommandLine::sink},
     {"--skin", &CommandLine::skin},
     {"--speed", &CommandLine::speed},
     {"--scale", &CommandLine::scaleText},
+    {"--deemphasis", &CommandLine::deemphasis},
 }};
 constexpr std::array<const char*, 4> kScales = {"1", "2", "3", "4"};
 constexpr std::array<const char*, 4> kSinks = {"auto", "pulse", "alsa", "null"};
@@ -102,6 +103,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   for (const char* s : kSinks) sinkKnown = sinkKnown || cl.sink == s;
   if (cl.error.empty() && !sinkKnown)
     cl.error = "unknown sink \"" + cl.sink + "\" (use auto, pulse, alsa or null)";
+  if (cl.error.empty() && cl.deemphasis != "auto" && cl.deemphasis != "off")
+    cl.error = "--deemphasis takes auto or off, not \"" + cl.deemphasis + "\"";
   // The drive's own rule (PhysicalCdDrive::ParseSpeed), checked before any window.
   const bool speedNumber = cl.speed.size() <= 2 &&
                            cl.speed.find_first_not_of("0123456789") == std::string::npos &&
@@ -128,7 +131,8 @@ bool CommandLine::AsksToPlay() const {
 const char* CommandLine::Usage() {
   return "usage: velmora [--disc IMAGE.cue | --device PATH] [--sink auto|pulse|alsa|null]\n"
          "               [--skin PATH] [--speed N|max] [--scale N] [--new-instance]\n"
-         "               [--no-lookup] [--help] [--version] [ARG ...]\n"
+         "               [--no-lookup] [--deemphasis auto|off] [--help] [--version]\n"
+         "               [ARG ...]\n"
          "\n"
          "  --disc IMAGE   play a disc image (a cue sheet and the files it names)\n"
          "  --device PATH  use this CD drive (default: the system's default drive), or a\n"
@@ -143,6 +147,10 @@ const char* CommandLine::Usage() {
          "                 the running player takes the disc and the PLAY argument)\n"
          "  --no-lookup    never look the disc's names and cover up on the internet\n"
          "                 (MusicBrainz); the disc's own names (CD-Text) still show\n"
+         "  --deemphasis auto|off\n"
+         "                 auto (the default) plays the tracks a disc flags as pre-emphasised\n"
+         "                 through the de-emphasis curve, as a CD player does; off plays\n"
+         "                 them as they are (for a disc flagged wrongly)\n"
          "  --scale N      draw the main window N times as large, 1 to 4 (default: the\n"
          "                 screen's scale rounded to a whole number)\n"
          "  ARG            an argument containing PLAY in any letter case (play, /Play,\n"

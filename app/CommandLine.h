@@ -5,8 +5,8 @@
 #include <vector>
 
 // velmora [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--skin PATH]
-//         [--speed N|max] [--scale N] [--new-instance] [--no-lookup] [--help] [--version]
-//         [ARG ...]
+//         [--speed N|max] [--scale N] [--new-instance] [--no-lookup]
+//         [--deemphasis auto|off] [--help] [--version] [ARG ...]
 // Our options and their values are taken out; every other argument is kept, in order, for the
 // main window's "PLAY" scan. "--" ends the options. What a desktop passes on a disc insert, a
 // device path (/dev/sr0) or a cdda:// location, stands for --device.
@@ -14,11 +14,12 @@ struct CommandLine {
   std::string disc;
   std::string device;
   std::string sink = "auto";
-  std::string skin;          // a skin to start with instead of the built-in one
-  std::string speed;         // --speed as given; empty: the drive's default
-  bool newInstance = false;  // run beside a running player instead of handing over to it
-  bool noLookup = false;     // --no-lookup: never ask the network for the disc's names
-  int scale = 0;             // --scale N: the main window's face scale, 1 to 4 (0: from the screen)
+  std::string skin;                 // a skin to start with instead of the built-in one
+  std::string speed;                // --speed as given; empty: the drive's default
+  std::string deemphasis = "auto";  // --deemphasis: auto (flagged tracks de-emphasised) or off
+  bool newInstance = false;         // run beside a running player instead of handing over to it
+  bool noLookup = false;            // --no-lookup: never ask the network for the disc's names
+  int scale = 0;  // --scale N: the main window's face scale, 1 to 4 (0: from the screen)
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;

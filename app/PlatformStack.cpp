@@ -50,6 +50,7 @@ std::unique_ptr<CdDrive> openDrive(const std::string& disc, const std::string& d
 
 bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
   speed_ = cl.speed;
+  deemphasis_ = cl.deemphasis != "off";
   std::unique_ptr<CdDrive> drive = openDrive(cl.disc, cl.device, speed_, error);
   if (!drive) return false;
   drive_ = std::make_unique<DriveSlot>(std::move(drive));
@@ -76,6 +77,7 @@ void PlatformStack::ConnectSound() {
 
 void PlatformStack::Finish() {
   engine_ = std::make_unique<PlaybackEngine>(*drive_, std::move(sink_), *clock_);
+  engine_->SetDeemphasis(deemphasis_);
   mci_ = std::make_unique<MciCdAudio>(*drive_, *engine_);
   aux_ = std::make_unique<SinkAuxDevices>(engine_->Sink());
 }

@@ -50,5 +50,6 @@ class PlatformStack {
   std::unique_ptr<PlaybackEngine> engine_;
   std::unique_ptr<Mci> mci_;
   std::unique_ptr<AuxDevices> aux_;
-  std::string speed_;  // --speed, for the drives switched to later too
+  std::string speed_;       // --speed, for the drives switched to later too
+  bool deemphasis_ = true;  // --deemphasis auto
 };

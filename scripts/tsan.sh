@@ -12,7 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR
   -DVELMORA_BENCH=OFF >/dev/null
 folders=(tests/audio tests/aux tests/drive tests/mci tests/cd tests/names)
 targets=(velmora_audio_tests velmora_audio_pulse_tests velmora_audio_scenario_tests
-  velmora_audio_start_tests
+  velmora_audio_start_tests velmora_audio_deemphasis_tests
   velmora_aux_tests velmora_drive_tests mci_tests mci_tool_tests mci_player_tests
   velmora_cd_tests velmora_cd_image_tests velmora_names_tests velmora_names_drive_tests
   velmora_tsan_canary_pool velmora_tsan_canary_pulse)

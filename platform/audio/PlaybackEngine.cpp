@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/AudioTime.h"
 #include "platform/audio/Clock.h"
+#include "platform/audio/DeemphasisFilter.h"
 #include "platform/drive/CdDrive.h"
 
 namespace {
@@ -21,6 +22,10 @@ constexpr int kMaxSectors = 150;
 constexpr std::int64_t kSectorFrames = CdDrive::kFramesPerSector;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kRoomCallSlackMicros = 1000000;
+
+struct FrameRange {
+  std::int64_t from = 0, to = 0;
+};
 
 }  // namespace
 
@@ -76,6 +81,9 @@ struct PlaybackEngine::Impl {
   }
 
   void Run();
+  // Filters the flagged stretches of frames [from, from + frames) in place (the thread only).
+  void Deemphasise(std::int16_t* data, std::int64_t from, std::int64_t frames,
+                   const std::vector<FrameRange>& ranges);
 
   CdDrive& drive;
   std::unique_ptr<AudioSink> sink;
@@ -93,13 +101,22 @@ struct PlaybackEngine::Impl {
   std::int64_t base = 0;         // frame the sink's output starts at since its last flush
   bool drained = false;          // the last command is the end of a range heard to its last frame
   bool quit = false;
-  bool roomCalls = false;  // the sink wakes the thread when room comes free
+  bool roomCalls = false;           // the sink wakes the thread when room comes free
+  std::vector<FrameRange> flagged;  // the pre-emphasised tracks, in frames, in disc order
+  bool deemphasis = true;
+
+  // The thread's own: the filter, where its state stands, and the raw audio before that.
+  DeemphasisFilter filter;
+  std::int64_t filteredTo = -1;    // the frame after the last one filtered
+  std::vector<std::int16_t> tail;  // the last raw frames read, up to kMemoryFrames
+  std::int64_t tailEnd = -1;       // the frame after them
   std::thread thread;
 };
 
 void PlaybackEngine::Impl::Run() {
   std::vector<std::int16_t> buffer(static_cast<std::size_t>(kMaxSectors) * kSectorFrames * 2);
   std::int64_t readFrame = 0;
+  std::vector<FrameRange> ranges;
   std::unique_lock lock(mutex);
   while (!quit) {
     if (applied != generation) {
@@ -153,7 +170,13 @@ void PlaybackEngine::Impl::Run() {
       const std::int64_t good = std::max<std::int64_t>(got * kSectorFrames - offset, 0);
       lock.lock();
       if (generation != g) continue;  // the command's flush would drop this anyway
+      if (deemphasis) {
+        ranges = flagged;
+      } else {
+        ranges.clear();
+      }
       lock.unlock();
+      Deemphasise(buffer.data() + 2 * offset, readFrame, good, ranges);
       const bool written =
           good == 0 || sink->Write(buffer.data() + 2 * offset, static_cast<std::size_t>(good));
       lock.lock();
@@ -183,6 +206,42 @@ void PlaybackEngine::Impl::Run() {
     if (generation != g) continue;
     SleepLocked(lock, clock.NowMicros() + audio_time::MicrosFor(limit - heard));
   }
+}
+
+void PlaybackEngine::Impl::Deemphasise(std::int16_t* data, std::int64_t from, std::int64_t frames,
+                                       const std::vector<FrameRange>& ranges) {
+  if (frames <= 0) return;
+  const std::int64_t to = from + frames;
+  const auto memory = static_cast<std::int64_t>(DeemphasisFilter::kMemoryFrames);
+  // The raw end of this read, for a flagged track that starts at the next one.
+  const std::int64_t keep = std::min(frames, memory);
+  std::vector<std::int16_t> rawTail(data + 2 * (frames - keep), data + 2 * frames);
+  std::int64_t rawFrom = from;  // frames before this one in data are filtered already
+  std::vector<std::int16_t> history;
+  for (const FrameRange& range : ranges) {
+    const std::int64_t a = std::max(range.from, from);
+    const std::int64_t e = std::min(range.to, to);
+    if (a >= e) continue;
+    std::int16_t* at = data + 2 * (a - from);
+    if (filteredTo != a) {
+      // Primed on the raw audio just before, so an unflagged track runs into the flagged one
+      // without a step; at a start or after a seek there is none, and the level carries on.
+      const std::int64_t lo = std::max({a - memory, rawFrom});
+      history.clear();
+      if (lo == from && tailEnd == from) {
+        const std::int64_t have = static_cast<std::int64_t>(tail.size() / 2);
+        const std::int64_t want = std::min(have, memory - (a - from));
+        history.assign(tail.end() - 2 * want, tail.end());
+      }
+      history.insert(history.end(), data + 2 * (lo - from), at);
+      filter.Prime(history.data(), history.size() / 2, at);
+    }
+    filter.Process(at, static_cast<std::size_t>(e - a));
+    filteredTo = e;
+    rawFrom = e;
+  }
+  tail = std::move(rawTail);
+  tailEnd = to;
 }
 
 PlaybackEngine::PlaybackEngine(CdDrive& drive, std::unique_ptr<AudioSink> sink, Clock& clock)
@@ -268,6 +327,29 @@ std::int64_t PlaybackEngine::PositionFrame() const {
 bool PlaybackEngine::ReadFailed() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->stoppedOnFailure || (impl_->failed && impl_->ReachedLimitLocked());
+}
+
+void PlaybackEngine::SetTrackTable(const CdToc& toc) {
+  std::vector<FrameRange> flagged;
+  for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
+    const CdTrackInfo& track = toc.tracks[i];
+    if (!track.audio || !track.preEmphasis) continue;
+    const int end = i + 1 < toc.tracks.size() ? toc.tracks[i + 1].startSector : toc.leadOutSector;
+    const FrameRange range{track.startSector * kSectorFrames, end * kSectorFrames};
+    if (range.from >= range.to) continue;
+    if (!flagged.empty() && flagged.back().to == range.from) {
+      flagged.back().to = range.to;
+    } else {
+      flagged.push_back(range);
+    }
+  }
+  std::lock_guard lock(impl_->mutex);
+  impl_->flagged = std::move(flagged);
+}
+
+void PlaybackEngine::SetDeemphasis(bool on) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->deemphasis = on;
 }
 
 AudioSink& PlaybackEngine::Sink() {

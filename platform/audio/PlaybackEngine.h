@@ -7,6 +7,7 @@
 class AudioSink;
 class CdDrive;
 class Clock;
+struct CdToc;
 
 // Plays a range of sectors of a CdDrive through an AudioSink with no gap at track boundaries.
 // Contract: all public methods are called from the UI thread and return at once; reading ahead
@@ -19,6 +20,12 @@ class Clock;
 // its last flush, so it is exact to the frame on a clock-paced sink and as exact as the
 // server's timing on a real one. Commands take effect at once for the UI thread (state and
 // position change before the method returns); the thread then flushes the sink.
+//
+// De-emphasis: the tracks the table of contents flags for pre-emphasis are played through
+// DeemphasisFilter before the sink, from the first frame of every start, seek and resume, and
+// across a boundary with an unflagged track without a gap or a step (at a flagged track's start
+// the filter is primed with the audio before it); every other frame reaches the sink exactly
+// as the drive read it. Positions are the same either way.
 //
 // Read errors: a short read (scratched beyond repair, truncated image, disc removed) ends
 // playback where the good audio ends. Everything read before the error is still played; then
@@ -56,6 +63,12 @@ class PlaybackEngine {
   std::int64_t PositionFrame() const;
   // Playback stopped at a sector that could not be read; cleared by Play and Seek.
   bool ReadFailed() const;
+
+  // The disc's table (its flagged tracks); an empty one de-emphasises nothing. Takes effect
+  // from the next read; the device sets it whenever it takes a disc.
+  void SetTrackTable(const CdToc& toc);
+  // Off plays flagged tracks as they are (for discs flagged wrongly). On by default.
+  void SetDeemphasis(bool on);
 
   AudioSink& Sink();
 

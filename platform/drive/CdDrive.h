@@ -10,6 +10,9 @@ struct CdTrackInfo {
   int number = 0;       // as on the disc: the first track may be 4
   int startSector = 0;  // logical sector of INDEX 01; sector 0 is MSF 00:02:00
   bool audio = true;
+  // Mastered with the 50/15 us treble boost (the control bits' pre-emphasis flag): played
+  // through the matching de-emphasis.
+  bool preEmphasis = false;
 
   bool operator==(const CdTrackInfo&) const = default;
 };

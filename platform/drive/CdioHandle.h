@@ -25,6 +25,8 @@ class CdioHandle {
   virtual int TrackCount() = 0;              // cdio_get_num_tracks
   virtual int TrackStart(int track) = 0;     // cdio_get_track_lsn; 0xAA for the lead-out
   virtual bool TrackIsAudio(int track) = 0;  // cdio_get_track_format == TRACK_FORMAT_AUDIO
+  // cdio_get_track_preemphasis == CDIO_TRACK_FLAG_TRUE: the table's pre-emphasis bit.
+  virtual bool TrackPreEmphasis(int track) = 0;
   // cdio_get_cdtext, cdtext_get_const: the disc's names, track by track from first for count.
   virtual CdText ReadCdText(int first, int count) = 0;
 
@@ -34,6 +36,10 @@ class CdioHandle {
   // cdio_eject_media. The handle is spent afterwards, whatever the result: destroy it.
   virtual int Eject() = 0;
 
+  // mmc_read_cd of one audio sector with its formatted Q sub-channel (16 bytes: control and
+  // ADR in the first, then for ADR 1 the track number in BCD). False where the drive refuses
+  // it, and for images.
+  virtual bool ReadSubchannelQ(int sector, std::uint8_t (&q)[16]) = 0;
   // One raw sector read (cdio_read_audio_sectors) into 1176 samples, without paranoia.
   virtual bool ReadSector(int sector, std::int16_t* out) = 0;
   // cdio_cddap_identify_cdio, cdio_cddap_open, cdio_paranoia_init and modeset (full checks,

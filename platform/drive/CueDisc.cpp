@@ -200,7 +200,8 @@ std::shared_ptr<const CueDisc> CueDisc::Build(const CueSheet& sheet, const std::
       if (!newFile) gaps();
       layout.rangeTrack = ti;
       if (index.number == 1)
-        disc->toc_.tracks.push_back({track.number, layout.cursor, track.audio});
+        disc->toc_.tracks.push_back(
+            {track.number, layout.cursor, track.audio, track.audio && track.preEmphasis});
     }
   }
   layout.TakeRest();

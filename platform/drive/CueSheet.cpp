@@ -288,6 +288,7 @@ class Scanner {
       case Command::Flags:
         for (const Token& arg : args) {
           if (!IsFlag(arg.text)) return Fail("unknown flag \"" + arg.text + "\"");
+          if (arg.text == "PRE") track_->preEmphasis = true;
         }
         return true;
       case Command::Pregap:

@@ -40,6 +40,7 @@ class CueSheet {
     int pregap = 0;              // PREGAP: sectors of silence that are not in the file
     int postgap = 0;             // POSTGAP: sectors of silence after the track
     int line = 0;                // of the TRACK command
+    bool preEmphasis = false;    // FLAGS PRE
     std::vector<Index> indexes;  // in sheet order; always holds INDEX 01
     std::string title;           // TITLE and PERFORMER after the TRACK line, in UTF-8
     std::string performer;

@@ -18,6 +18,11 @@ void SayOnStderr(const std::string& message) {
 // Raw sectors read cleanly after trouble before paranoia is trusted with the drive again.
 constexpr int kCleanSectorsToTrust = 75;
 
+// The sectors at a track's start whose Q sub-channel is asked for its control bits, and the
+// control bit that says pre-emphasis.
+constexpr int kSubchannelSectors = 3;
+constexpr int kControlPreEmphasis = 0x1;
+
 }  // namespace
 
 PhysicalCdDrive::PhysicalCdDrive(std::string source, Options options)
@@ -218,7 +223,7 @@ void PhysicalCdDrive::RefreshLocked() {
         present = !fresh || ReadDiscLocked(*fresh, toc, text);
         {
           std::lock_guard<std::mutex> lock(cacheMutex_);
-          keep = !fresh || (present && toc == toc_);
+          keep = !fresh || (present && toc == tableRead_);
         }
         if (!keep) {
           CloseHandleLocked();
@@ -234,6 +239,12 @@ void PhysicalCdDrive::RefreshLocked() {
       }
     }
   }
+  // The sub-channel costs a seek per track: read only for a disc not seen before.
+  CdToc tableRead;
+  if (present && !keep) {
+    tableRead = toc;
+    if (handle_) AddSubchannelFlagsLocked(*handle_, toc);
+  }
   {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     refreshed_ = true;
@@ -242,6 +253,7 @@ void PhysicalCdDrive::RefreshLocked() {
     doorOpen_ = door;
     discPresent_ = present;
     if (!keep) {
+      tableRead_ = tableRead;
       toc_ = present ? toc : CdToc();
       text_ = present ? text : CdText();
     }
@@ -268,13 +280,34 @@ bool PhysicalCdDrive::ReadDiscLocked(CdioHandle& handle, CdToc& toc, CdText& tex
     // libcdio's cue driver measures the disc by its BIN: a file cut short ends the disc early,
     // and the tracks the sheet places beyond its end are not on it.
     if (start >= leadOut) break;
-    toc.tracks.push_back({n, start, handle.TrackIsAudio(n)});
+    const bool audio = handle.TrackIsAudio(n);
+    toc.tracks.push_back({n, start, audio, audio && handle.TrackPreEmphasis(n)});
   }
   if (toc.tracks.empty()) return false;
   toc.leadOutSector = leadOut;
   text = handle.ReadCdText(first, static_cast<int>(toc.tracks.size()));
   if (text.tracks.size() > toc.tracks.size()) text.tracks.resize(toc.tracks.size());
   return true;
+}
+
+void PhysicalCdDrive::AddSubchannelFlagsLocked(CdioHandle& handle, CdToc& toc) {
+  if (!handle.IsDevice()) return;
+  for (CdTrackInfo& track : toc.tracks) {
+    if (!track.audio || track.preEmphasis) continue;
+    // From the second sector on: a drive a sector early still lands inside the track. Every Q
+    // frame of a track carries its control bits, so the first that is surely this track's
+    // answers; a position frame (ADR 1) of another track says nothing about this one.
+    for (int i = 1; i <= kSubchannelSectors; ++i) {
+      std::uint8_t q[16];
+      // A drive that refuses the read refuses it for every sector: the table's word stands.
+      if (!handle.ReadSubchannelQ(track.startSector + i, q)) return;
+      const int adr = q[0] & 0x0F;
+      const int bcdTrack = (q[1] >> 4) * 10 + (q[1] & 0x0F);
+      if (adr == 1 && bcdTrack != track.number) continue;
+      track.preEmphasis = ((q[0] >> 4) & kControlPreEmphasis) != 0;
+      break;
+    }
+  }
 }
 
 void PhysicalCdDrive::CloseHandleLocked() {
@@ -417,6 +450,7 @@ bool PhysicalCdDrive::Eject() {
     doorOpen_ = true;
     discPresent_ = false;
     toc_ = CdToc();
+    tableRead_ = CdToc();
     text_ = CdText();
     refreshed_ = false;
     return true;
@@ -440,6 +474,7 @@ bool PhysicalCdDrive::Eject() {
     doorOpen_ = true;
     discPresent_ = false;
     toc_ = CdToc();
+    tableRead_ = CdToc();
     text_ = CdText();
   }
   refreshed_ = false;  // the next query looks at the drive again

@@ -30,6 +30,9 @@
 // for a refresh when one is due and waits for it at most kQueryWait; a slow drive's queries
 // answer from the last refresh, so the UI thread is never held up by the drive.
 //
+// Pre-emphasis: the table's flag per track, and on a drive the Q sub-channel of the first
+// sectors of a track the table leaves unflagged (read once per disc).
+//
 // Reading: paranoia in full mode, a bounded number of retries per sector. Where paranoia
 // reports trouble (or after a seek) sectors are first read raw, with the same bound; a sector
 // that stays unreadable plays as silence and the disc goes on, as a player goes on over a
@@ -108,6 +111,9 @@ class PhysicalCdDrive : public CdDrive {
   void RefreshLocked();
   bool OpenLocked(std::string& problem);
   bool ReadDiscLocked(CdioHandle& handle, CdToc& toc, CdText& text);
+  // Some discs say pre-emphasis only in the Q sub-channel: asked of the first sectors of each
+  // audio track the table leaves unflagged, where the drive gives it.
+  void AddSubchannelFlagsLocked(CdioHandle& handle, CdToc& toc);
   bool ReadSectorLocked(int sector, std::int16_t* out);
   void CloseHandleLocked();
   void Report(const std::string& problem);
@@ -138,6 +144,7 @@ class PhysicalCdDrive : public CdDrive {
   bool doorOpen_ = false;
   bool discPresent_ = false;
   CdToc toc_;
+  CdToc tableRead_;  // toc_ as the table gave it, before the sub-channel's flags
   CdText text_;
   std::string problem_;
   std::string reported_;  // the last problem said

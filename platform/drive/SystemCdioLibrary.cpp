@@ -5,6 +5,7 @@
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/mmc.h>
+#include <cdio/mmc_ll_cmds.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +59,9 @@ class SystemCdioHandle : public CdioHandle {
   bool TrackIsAudio(int track) override {
     return cdio_get_track_format(cdio_, static_cast<track_t>(track)) == TRACK_FORMAT_AUDIO;
   }
+  bool TrackPreEmphasis(int track) override {
+    return cdio_get_track_preemphasis(cdio_, static_cast<track_t>(track)) == CDIO_TRACK_FLAG_TRUE;
+  }
   CdText ReadCdText(int first, int count) override {
     CdText result;
     cdtext_t* text = cdio_get_cdtext(cdio_);  // belongs to the handle
@@ -84,6 +89,16 @@ class SystemCdioHandle : public CdioHandle {
     return result;
   }
 
+  bool ReadSubchannelQ(int sector, std::uint8_t (&q)[16]) override {
+    if (!device_) return false;
+    // CD-DA, user data and the formatted Q (selection 2) after it.
+    std::uint8_t block[CDIO_CD_FRAMESIZE_RAW + 16];
+    if (mmc_read_cd(cdio_, block, sector, CDIO_MMC_READ_TYPE_CDDA, false, false, 0, true, false, 0,
+                    2, sizeof block, 1) != DRIVER_OP_SUCCESS)
+      return false;
+    std::memcpy(q, block + CDIO_CD_FRAMESIZE_RAW, sizeof q);
+    return true;
+  }
   bool ReadSector(int sector, std::int16_t* out) override {
     return cdio_read_audio_sectors(cdio_, out, sector, 1) == DRIVER_OP_SUCCESS;
   }

@@ -181,6 +181,7 @@ void MciCdAudio::RefreshMedia() {
   if (!disc_.Empty() && (!read || disc_.Same(toc_))) return;
   if (read && disc_.Assign(toc_)) {
     media_ = Media::Ready;
+    engine_.SetTrackTable(toc_);
     text_ = drive_.ReadCdText();
     StopAndRestAt(disc_.FirstSector());
   } else {

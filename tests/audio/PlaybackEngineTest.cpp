@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioTime.h"
 #include "platform/audio/CaptureSink.h"
+#include "platform/audio/DeemphasisFilter.h"
 #include "platform/audio/ManualClock.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/PlaybackEngine.h"
 #include "platform/audio/SystemClock.h"
+#include "platform/drive/CdDrive.h"
 #include "tests/audio/FakeCdDrive.h"
 
 namespace {
@@ -352,6 +358,189 @@ TEST(PlaybackEngineRealTime, NullSinkAdvancesInRealTime) {
   EXPECT_LT(engine.Position(), 7500);
   engine.Stop();
   EXPECT_EQ(engine.GetState(), State::Stopped);
+}
+
+}  // namespace
+
+// De-emphasis: flagged tracks through the filter, from a start, a seek or a resume, and across
+// boundaries with unflagged tracks; every other frame as the disc holds it.
+namespace {
+
+// A disc of treble-rich sound (3 and 11 kHz, another mix on the right), so the filter's state
+// at a boundary shows: primed wrong, the first frames are hundreds of LSB out.
+class TrebleDrive : public CdDrive {
+ public:
+  static std::int16_t At(std::int64_t frame, int channel) {
+    const double t = static_cast<double>(frame) / 44100;
+    const double a = channel == 0 ? 9000 : 6000, b = channel == 0 ? 7000 : 11000;
+    return static_cast<std::int16_t>(
+        std::lround(a * std::sin(2 * M_PI * 3000 * t) + b * std::sin(2 * M_PI * 11000 * t + 1)));
+  }
+  bool DoorOpen() override { return false; }
+  bool DiscPresent() override { return true; }
+  bool ReadToc(CdToc& toc) override {
+    toc = Toc({});
+    return true;
+  }
+  int ReadAudio(int sector, int count, std::int16_t* out) override {
+    count = std::clamp(450 - sector, 0, count);
+    for (std::int64_t f = 0; f < count * kSector; ++f) {
+      out[2 * f] = At(sector * kSector + f, 0);
+      out[2 * f + 1] = At(sector * kSector + f, 1);
+    }
+    return count;
+  }
+  bool Eject() override { return false; }
+  bool CloseTray() override { return false; }
+  std::string Describe() const override { return "treble"; }
+
+  // Three tracks of two seconds; the numbers given are flagged.
+  static CdToc Toc(std::vector<int> flagged) {
+    CdToc toc;
+    for (int n = 1; n <= 3; ++n) {
+      const bool pre = std::find(flagged.begin(), flagged.end(), n) != flagged.end();
+      toc.tracks.push_back({n, (n - 1) * 150, true, pre});
+    }
+    toc.leadOutSector = 450;
+    return toc;
+  }
+};
+
+std::vector<std::int16_t> Raw(std::int64_t from, std::int64_t to) {
+  std::vector<std::int16_t> out;
+  for (std::int64_t f = from; f < to; ++f) {
+    out.push_back(TrebleDrive::At(f, 0));
+    out.push_back(TrebleDrive::At(f, 1));
+  }
+  return out;
+}
+
+// What frames [from, to) should sound like: flagged stretches through a filter that was primed
+// on the audio before them (none at the start), the rest untouched.
+std::vector<std::int16_t> Heard(std::int64_t from, std::int64_t to, const CdToc& toc) {
+  std::vector<std::int16_t> out = Raw(from, to);
+  DeemphasisFilter filter;
+  for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
+    if (!toc.tracks[i].preEmphasis) continue;
+    const std::int64_t a = std::max(from, toc.tracks[i].startSector * kSector);
+    const int end = i + 1 < toc.tracks.size() ? toc.tracks[i + 1].startSector : toc.leadOutSector;
+    const std::int64_t e = std::min(to, end * kSector);
+    if (a >= e) continue;
+    const std::int64_t history = std::min<std::int64_t>(a - from, 64);
+    const bool continues = i > 0 && toc.tracks[i - 1].preEmphasis && a > from;
+    std::int16_t* at = out.data() + 2 * (a - from);
+    if (!continues) {
+      const std::vector<std::int16_t> before = Raw(a - history, a);
+      filter.Prime(before.data(), static_cast<std::size_t>(history), at);
+    }
+    filter.Process(at, static_cast<std::size_t>(e - a));
+  }
+  return out;
+}
+
+// Frames where the two differ by more than the dither can (2 LSB), as "frame (got/wanted)".
+std::string Misses(const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& want,
+                   std::int64_t from, int tolerance = 2) {
+  std::string misses;
+  if (got.size() != want.size())
+    return "got " + std::to_string(got.size() / 2) + " frames, want " +
+           std::to_string(want.size() / 2);
+  int count = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (std::abs(got[i] - want[i]) <= tolerance) continue;
+    if (++count <= 5)
+      misses += std::to_string(from + static_cast<std::int64_t>(i / 2)) + " (" +
+                std::to_string(got[i]) + "/" + std::to_string(want[i]) + ") ";
+  }
+  return count == 0 ? std::string() : std::to_string(count) + " samples off: " + misses;
+}
+
+struct Engine {
+  Engine() {
+    auto capture = std::make_unique<CaptureSink>(clock);
+    sink = capture.get();
+    engine = std::make_unique<PlaybackEngine>(drive, std::move(capture), clock);
+  }
+  TrebleDrive drive;
+  ManualClock clock;
+  CaptureSink* sink = nullptr;
+  std::unique_ptr<PlaybackEngine> engine;
+};
+
+TEST(PlaybackEngineDeemphasis, FlaggedTracksAreFilteredAndTheRestPlayBitForBit) {
+  const struct Case {
+    const char* name;
+    std::vector<int> flagged;
+    int from;
+    bool on;
+  } cases[] = {
+      {"into and out of a flagged track", {2}, 0, true},
+      {"a start inside a flagged track", {2}, 200, true},
+      {"a start on a flagged track's first frame", {2}, 150, true},
+      {"a start just before a flagged track", {2}, 149, true},
+      // Reads of 75 and then 30 sectors: one begins on track 2's first frame, primed from the
+      // end of the read before.
+      {"a flagged track that starts a read", {2}, 15, true},
+      {"flagged, unflagged, flagged", {1, 3}, 0, true},
+      {"two flagged tracks in a row", {2, 3}, 0, true},
+      {"de-emphasis off", {2}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    const CdToc toc = TrebleDrive::Toc(c.flagged);
+    e.engine->SetTrackTable(toc);
+    e.engine->SetDeemphasis(c.on);
+    ASSERT_TRUE(e.engine->Play(c.from, 450));
+    e.clock.Advance(3 * kSecond);
+    EXPECT_EQ(e.engine->PositionFrame(), c.from * kSector + 3 * 44100);  // positions unchanged
+    e.clock.Advance(10 * kSecond);
+    EXPECT_EQ(e.engine->GetState(), State::Stopped);
+    const std::vector<std::int16_t> got = e.sink->Samples();
+    const std::vector<std::int16_t> want =
+        c.on ? Heard(c.from * kSector, 450 * kSector, toc) : Raw(c.from * kSector, 450 * kSector);
+    EXPECT_EQ("", Misses(got, want, c.from * kSector));
+    // Unflagged frames exactly as read.
+    const std::vector<std::int16_t> raw = Raw(c.from * kSector, 450 * kSector);
+    for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
+      if (c.on && toc.tracks[i].preEmphasis) continue;
+      const std::int64_t a = std::max<std::int64_t>(toc.tracks[i].startSector, c.from) * kSector;
+      const std::int64_t b =
+          (i + 1 < toc.tracks.size() ? toc.tracks[i + 1].startSector : 450) * kSector;
+      const auto first = static_cast<std::ptrdiff_t>(2 * (a - c.from * kSector));
+      const auto last = static_cast<std::ptrdiff_t>(2 * (b - c.from * kSector));
+      if (first >= last) continue;
+      EXPECT_TRUE(std::equal(got.begin() + first, got.begin() + last, raw.begin() + first))
+          << "track " << i + 1 << " not bit for bit";
+    }
+  }
+}
+
+TEST(PlaybackEngineDeemphasis, SeeksAndResumesOnAFlaggedTrackAreFilteredFromTheirFirstFrame) {
+  const CdToc toc = TrebleDrive::Toc({2});
+  {
+    Engine e;
+    e.engine->SetTrackTable(toc);
+    ASSERT_TRUE(e.engine->Play(0, 450));
+    e.clock.Advance(kSecond);
+    e.engine->Seek(220);
+    e.clock.Advance(10 * kSecond);
+    EXPECT_EQ("", Misses(e.sink->SamplesSinceFlush(), Heard(220 * kSector, 450 * kSector, toc),
+                         220 * kSector))
+        << "after the seek";
+  }
+  {
+    Engine e;
+    e.engine->SetTrackTable(toc);
+    ASSERT_TRUE(e.engine->Play(0, 450));
+    e.clock.Advance(kSecond * 5 / 2);  // 110250: inside track 2
+    e.engine->Pause();
+    e.clock.Advance(kSecond);
+    e.engine->Resume();
+    e.clock.Advance(10 * kSecond);
+    EXPECT_EQ("", Misses(e.sink->SamplesSinceFlush(), Heard(110250, 450 * kSector, toc), 110250))
+        << "after the resume";
+  }
 }
 
 }  // namespace

@@ -81,4 +81,26 @@ TEST(LaunchCommandLine, NoLookupIsAnOptionOfOurs) {
   EXPECT_NE(std::string(CommandLine::Usage()).find("[--no-lookup]"), std::string::npos);
 }
 
+TEST(LaunchCommandLine, DeemphasisIsAutoOrOff) {
+  const struct {
+    std::vector<const char*> argv;
+    std::string value;
+    bool error;
+  } rows[] = {
+      {{"velmora"}, "auto", false},
+      {{"velmora", "--deemphasis", "off"}, "off", false},
+      {{"velmora", "--deemphasis=auto", "PLAY"}, "auto", false},
+      {{"velmora", "--deemphasis", "on"}, "", true},
+      {{"velmora", "--deemphasis"}, "", true},
+  };
+  for (const auto& row : rows) {
+    const CommandLine cl = CommandLine::Parse(static_cast<int>(row.argv.size()), row.argv.data());
+    EXPECT_EQ(row.error, !cl.error.empty()) << cl.error;
+    if (!row.error) {
+      EXPECT_EQ(row.value, cl.deemphasis);
+    }
+  }
+  EXPECT_NE(std::string(CommandLine::Usage()).find("[--deemphasis auto|off]"), std::string::npos);
+}
+
 }  // namespace

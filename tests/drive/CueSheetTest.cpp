@@ -166,6 +166,35 @@ TEST(CueSheet, ReadsTracksIndexesFilesAndGaps) {
   EXPECT_EQ(2250, indexes[2].frame);
 }
 
+TEST(CueSheet, ReadsThePreEmphasisFlagBesideTheOthers) {
+  const struct {
+    const char* flags;  // the FLAGS line of track 2, if any
+    bool pre;
+  } rows[] = {
+      {nullptr, false},
+      {"FLAGS PRE", true},
+      {"FLAGS DCP", false},
+      {"FLAGS DCP PRE", true},
+      {"FLAGS 4CH PRE SCMS", true},
+      {"FLAGS PRE DCP 4CH SCMS", true},
+      {"FLAGS 4CH SCMS", false},
+      {"FLAGS", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.flags != nullptr ? row.flags : "no FLAGS");
+    const std::string text = kFile + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n" +
+                             (row.flags != nullptr ? std::string(row.flags) + "\n" : "") +
+                             "INDEX 01 00:10:00\nTRACK 03 AUDIO\nINDEX 01 00:20:00\n";
+    CueSheet sheet;
+    std::string error;
+    ASSERT_TRUE(CueSheet::Parse(text, "t.cue", sheet, error)) << error;
+    ASSERT_EQ(3u, sheet.tracks.size());
+    EXPECT_FALSE(sheet.tracks[0].preEmphasis);
+    EXPECT_EQ(row.pre, sheet.tracks[1].preEmphasis);
+    EXPECT_FALSE(sheet.tracks[2].preEmphasis);
+  }
+}
+
 TEST(CueSheet, KnowsEveryTrackMode) {
   struct Mode {
     const char* name;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PhysicalCdDrive over a scripted libcdio: disc changes with the tray shut, a slow drive, a
-// drive missing, forbidden or busy, the read speed, and reads over bad sectors.
+// drive missing, forbidden or busy, the read speed, reads over bad sectors, and where the
+// pre-emphasis flag comes from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,6 +271,71 @@ TEST(PhysicalCdDriveScript, ImagesNeverGetTrayOrSpeedCalls) {
   EXPECT_TRUE(rig.PollUntil([&](const Rig::Seen& s) { return HoldsDisc(s, disc); }));
   EXPECT_EQ(0, rig.cdio.Ejects());
   EXPECT_TRUE(rig.cdio.Speeds().empty());
+}
+
+// The pre-emphasis flag: the table's, else the Q sub-channel's where the drive gives it; read
+// once per disc, even by a drive that cannot tell a disc change (its table is read again).
+TEST(PhysicalCdDriveScript, PreEmphasisComesFromTheTableOrTheSubchannel) {
+  struct Case {
+    const char* what;
+    driver_id_t driver;
+    std::vector<int> tocFlagged;  // track numbers
+    std::vector<int> qFlagged;
+    bool refuses;
+    bool canTell;
+    int lag;                     // sectors the drive's Q frames lag behind
+    std::vector<bool> expected;  // per track
+  };
+  const Case cases[] = {
+      {"table", DRIVER_DEVICE, {2}, {}, false, true, 0, {false, true, false}},
+      {"sub-channel only", DRIVER_DEVICE, {}, {3}, false, true, 0, {false, false, true}},
+      {"both", DRIVER_DEVICE, {1}, {3}, false, true, 0, {true, false, true}},
+      {"sub-channel after a flagged track",
+       DRIVER_DEVICE,
+       {},
+       {2},
+       false,
+       true,
+       2,
+       {false, true, false}},
+      {"drive refuses the sub-channel",
+       DRIVER_DEVICE,
+       {2},
+       {3},
+       true,
+       true,
+       0,
+       {false, true, false}},
+      {"drive cannot tell changes", DRIVER_DEVICE, {}, {2}, false, false, 0, {false, true, false}},
+      {"cdrdao image", DRIVER_CDRDAO, {2}, {3}, false, true, 0, {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicalCdDrive::Options options;
+    options.driver = c.driver;
+    Rig rig(options, c.driver == DRIVER_DEVICE ? "/dev/sr0" : "/images/album.toc");
+    rig.cdio.SetCanTellChanges(c.canTell);
+    ScriptedCdio::Disc disc = MakeDisc(20, {0, 300, 600}, 900);
+    for (int n : c.tocFlagged) disc.toc.tracks[static_cast<std::size_t>(n - 1)].preEmphasis = true;
+    disc.qPreEmphasis = {c.qFlagged.begin(), c.qFlagged.end()};
+    disc.refusesSubchannel = c.refuses;
+    disc.subchannelLag = c.lag;
+    rig.cdio.Insert(disc);
+    ASSERT_TRUE(rig.PollUntil([&](const Rig::Seen& s) { return HoldsDisc(s, disc); }));
+    const int reads = rig.cdio.SubchannelReads();
+    for (int i = 0; i < 5; ++i) rig.Poll();
+    const Rig::Seen seen = rig.Poll();
+    ASSERT_EQ(3u, seen.toc.tracks.size());
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(c.expected[i], seen.toc.tracks[i].preEmphasis) << "track " << i + 1;
+    EXPECT_EQ(reads, rig.cdio.SubchannelReads()) << "the sub-channel read again for the same disc";
+    if (c.driver != DRIVER_DEVICE) {
+      EXPECT_EQ(0, reads);
+    } else {
+      // A refused sub-channel read is no trouble to tell the user of.
+      EXPECT_EQ(std::vector<std::string>(), rig.Reports());
+    }
+  }
 }
 
 }  // namespace

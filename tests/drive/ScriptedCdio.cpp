@@ -32,6 +32,10 @@ class ScriptedHandle : public CdioHandle {
     const int index = track - disc_->toc.tracks.front().number;
     return disc_->toc.tracks[static_cast<std::size_t>(index)].audio;
   }
+  bool TrackPreEmphasis(int track) override {
+    const int index = track - disc_->toc.tracks.front().number;
+    return disc_->toc.tracks[static_cast<std::size_t>(index)].preEmphasis;
+  }
   CdText ReadCdText(int, int) override { return disc_ ? disc_->text : CdText(); }
 
   int TrayStatus() override {
@@ -64,6 +68,23 @@ class ScriptedHandle : public CdioHandle {
     return DRIVER_OP_SUCCESS;
   }
 
+  bool ReadSubchannelQ(int sector, std::uint8_t (&q)[16]) override {
+    EXPECT_TRUE(device_) << "a sub-channel read asked of an image";
+    ++drive_.subchannelReads_;
+    if (!device_ || !disc_ || disc_->refusesSubchannel || !Readable(sector)) return false;
+    // The track holding the sector, as its Q frames give it: control, ADR 1, track in BCD.
+    const CdTrackInfo* holder = &disc_->toc.tracks.front();
+    for (const CdTrackInfo& track : disc_->toc.tracks) {
+      if (track.startSector <= sector - disc_->subchannelLag) holder = &track;
+    }
+    const bool flagged = holder->preEmphasis || disc_->qPreEmphasis.count(holder->number) > 0;
+    std::memset(q, 0, sizeof q);
+    q[0] =
+        static_cast<std::uint8_t>(((holder->audio ? 0x0 : 0x4) | (flagged ? 0x1 : 0x0)) << 4 | 1);
+    q[1] = static_cast<std::uint8_t>((holder->number / 10) << 4 | holder->number % 10);
+    q[2] = 1;
+    return true;
+  }
   bool ReadSector(int sector, std::int16_t* out) override {
     {
       std::lock_guard<std::mutex> lock(drive_.mutex_);

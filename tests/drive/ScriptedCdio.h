@@ -21,8 +21,11 @@ class ScriptedCdio : public CdioLibrary {
   struct Disc {
     CdToc toc;
     CdText text;
-    int salt = 0;              // what sets its samples apart from another disc's
-    std::set<int> badSectors;  // read errors, however often tried
+    int salt = 0;                    // what sets its samples apart from another disc's
+    std::set<int> badSectors;        // read errors, however often tried
+    std::set<int> qPreEmphasis;      // tracks whose Q sub-channel says pre-emphasis
+    bool refusesSubchannel = false;  // the drive refuses the read with the Q sub-channel
+    int subchannelLag = 0;           // sectors the Q read lags behind the sector asked for
   };
 
   // The samples of a sector of disc as the drive reads it.
@@ -41,6 +44,7 @@ class ScriptedCdio : public CdioLibrary {
   std::vector<int> Speeds();
   int Opens() const { return opens_; }
   int RawReadsOf(int sector);
+  int SubchannelReads() const { return subchannelReads_; }
   int Ejects() const { return ejects_; }
 
   // CdioLibrary
@@ -66,4 +70,5 @@ class ScriptedCdio : public CdioLibrary {
   std::atomic<int> delayMs_{0};
   std::atomic<int> opens_{0};
   std::atomic<int> ejects_{0};
+  std::atomic<int> subchannelReads_{0};
 };

@@ -101,7 +101,8 @@ std::string WriteToc(const TempFolder& folder) {
   spec.sheet = DiscImageWriter::Sheet::Toc;
   spec.title = "Probe Album";
   spec.performer = "Probe Band";
-  spec.tracks = {{.sectors = 900, .title = "Long One"}, {.sectors = 150, .data = true}};
+  spec.tracks = {{.sectors = 900, .title = "Long One", .preEmphasis = true},
+                 {.sectors = 150, .data = true}};
   std::string error;
   const std::string toc = DiscImageWriter::Write(spec, folder.Path(), error);
   EXPECT_FALSE(toc.empty()) << error;
@@ -125,7 +126,7 @@ TEST(VelmoraMciTool, ProbePrintsWhatTheDriveFinds) {
       "tray: closed",
       "media: present",
       "toc: 2 tracks, first 1, lead-out 00:16:00 (sector 1050)",
-      "track 1: audio, start 00:02:00 (sector 0), length 00:12:00",
+      "track 1: audio, pre-emphasis, start 00:02:00 (sector 0), length 00:12:00",
       "track 2: data, start 00:14:00 (sector 900), length 00:02:00",
       "cd-text: title \"Probe Album\", performer \"Probe Band\"",
       "cd-text track 1: title \"Long One\", performer \"\"",

@@ -235,6 +235,7 @@ std::string TocSheet(const DiscImageWriter::Spec& spec, const std::string& bin) 
   for (std::size_t t = 0; t < spec.tracks.size(); ++t) {
     const DiscImageWriter::Track& track = spec.tracks[t];
     toc += std::string("\nTRACK ") + (track.data ? "MODE1_RAW" : "AUDIO") + "\n";
+    if (track.preEmphasis) toc += "PRE_EMPHASIS\n";
     toc += TocText("", TrackTitle(spec, t), track.performer);
     const long length = track.pregapSectors + track.sectors;
     toc += "FILE " + Quoted(bin) + " " + Msf(position) + " " + Msf(length) + "\n";
@@ -277,7 +278,8 @@ CdToc DiscImageWriter::ExpectedToc(const Spec& spec) {
   int cursor = 0;
   for (std::size_t t = 0; t < spec.tracks.size(); ++t) {
     cursor += spec.tracks[t].pregapSectors;
-    toc.tracks.push_back({spec.firstTrack + static_cast<int>(t), cursor, !spec.tracks[t].data});
+    toc.tracks.push_back({spec.firstTrack + static_cast<int>(t), cursor, !spec.tracks[t].data,
+                          !spec.tracks[t].data && spec.tracks[t].preEmphasis});
     cursor += spec.tracks[t].sectors;
   }
   toc.leadOutSector = cursor;
@@ -345,6 +347,7 @@ std::string DiscImageWriter::Write(const Spec& spec, const std::string& folder,
     cue += head;
     cue += "    TITLE " + Quoted(TrackTitle(spec, t)) + "\n";
     if (!track.performer.empty()) cue += "    PERFORMER " + Quoted(track.performer) + "\n";
+    if (track.preEmphasis) cue += "    FLAGS DCP PRE\n";
     if (gap && kind == Pregap::Silence) cue += "    PREGAP " + Msf(track.pregapSectors) + "\n";
     if (gap && kind == Pregap::InFile) {
       cue += "    INDEX 00 " + Msf(position) + "\n";

@@ -44,6 +44,7 @@ class DiscImageWriter {
     bool data = false;       // MODE1/2352, written raw (in per-track WAV/FLAC/AIFF: its own BIN)
     std::string title = {};  // TITLE; empty: "Tone N"
     std::string performer = {};  // PERFORMER; empty: none
+    bool preEmphasis = false;    // FLAGS PRE in a cue sheet, PRE_EMPHASIS in a .toc
   };
 
   struct Spec {

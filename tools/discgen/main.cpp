@@ -4,7 +4,7 @@
 //   velmora-discgen --out DIR [--name NAME] [--format bin|motorola|wav|flac|aiff]
 //                   --tracks 5,3,7.5 [--per-track] [--pregap 2] [--pregaps 0,2,1]
 //                   [--pregap-kind index0|silence|previous] [--data 3] [--first-track 4]
-//                   [--sheet cue|toc] [--title TEXT] [--performer TEXT]
+//                   [--sheet cue|toc] [--title TEXT] [--performer TEXT] [--pre-emphasis 2]
 //
 // Lengths are seconds; a number ending in f counts sectors (75 a second): --tracks 300f,4.
 // --pregap gives every track but the first a pregap; --pregaps sets each track's own.
@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/discgen/DiscImageWriter.h"
@@ -26,7 +27,7 @@ int Usage(const char* message) {
                "[--format bin|motorola|wav|flac|aiff] --tracks LEN,LEN,... [--per-track]\n"
                "       [--pregap LEN] [--pregaps LEN,...] [--pregap-kind index0|silence|previous]\n"
                "       [--data N,...] [--first-track N] [--sheet cue|toc] [--title TEXT]\n"
-               "       [--performer TEXT]\n"
+               "       [--performer TEXT] [--pre-emphasis N,...]\n"
                "LEN is seconds (7.5) or sectors with an f suffix (300f)\n");
   return 2;
 }
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   std::string tracks;
   std::string pregaps;
   std::string data;
+  std::string flagged;
   int pregap = 0;
   DiscImageWriter::Pregap kind = DiscImageWriter::Pregap::InFile;
   for (int i = 1; i < argc; ++i) {
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
       kind = kinds.at(value);
     } else if (arg == "--data") {
       data = value;
+    } else if (arg == "--pre-emphasis") {
+      flagged = value;
     } else if (arg == "--sheet") {
       if (value != "cue" && value != "toc") return Usage(("unknown sheet " + value).c_str());
       spec.sheet = value == "toc" ? DiscImageWriter::Sheet::Toc : DiscImageWriter::Sheet::Cue;
@@ -129,11 +133,14 @@ int main(int argc, char** argv) {
     spec.tracks[t].pregapSectors = ParseLength(gaps[t]);
     if (spec.tracks[t].pregapSectors < 0) return Usage(("bad length " + gaps[t]).c_str());
   }
-  for (const std::string& n : Split(data)) {
-    const int index = std::atoi(n.c_str()) - spec.firstTrack;
-    if (index < 0 || index >= static_cast<int>(spec.tracks.size()))
-      return Usage(("no track " + n).c_str());
-    spec.tracks[index].data = true;
+  for (auto [list, field] : {std::pair{&data, &DiscImageWriter::Track::data},
+                             std::pair{&flagged, &DiscImageWriter::Track::preEmphasis}}) {
+    for (const std::string& n : Split(*list)) {
+      const int index = std::atoi(n.c_str()) - spec.firstTrack;
+      if (index < 0 || index >= static_cast<int>(spec.tracks.size()))
+        return Usage(("no track " + n).c_str());
+      spec.tracks[index].*field = true;
+    }
   }
   std::string error;
   const std::string cue = DiscImageWriter::Write(spec, out, error);

@@ -51,7 +51,10 @@ int DriveProbe::Run(PhysicalCdDrive& drive, int speed, bool image, std::FILE* ou
     const CdTrackInfo& track = toc.tracks[i];
     const int end = i + 1 < toc.tracks.size() ? toc.tracks[i + 1].startSector : toc.leadOutSector;
     std::fprintf(out, "track %d: %s, start %s (sector %d), length %s\n", track.number,
-                 track.audio ? "audio" : "data", Msf(track.startSector).c_str(), track.startSector,
+                 !track.audio        ? "data"
+                 : track.preEmphasis ? "audio, pre-emphasis"
+                                     : "audio",
+                 Msf(track.startSector).c_str(), track.startSector,
                  Length(end - track.startSector).c_str());
   }
 

@@ -4,6 +4,7 @@
 // prints what the drive makes of its disc, for a bug report.
 //
 //   velmora-mci [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null] [--speed N|max]
+//               [--deemphasis auto|off]
 //   velmora-mci --probe [--device PATH] [--speed N|max]
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ struct Options {
   std::string device;
   std::string sink = "auto";
   std::string speed;
+  std::string deemphasis = "auto";
   bool probe = false;
 };
 
@@ -42,10 +44,13 @@ int Usage(const char* problem) {
   std::fprintf(stderr,
                "usage: velmora-mci [--disc IMAGE | --device PATH] [--sink auto|pulse|alsa|null]"
                " [--speed N|max]\n"
+               "                   [--deemphasis auto|off]\n"
                "       velmora-mci --probe [--device PATH] [--speed N|max]\n"
                "Reads one command per line from stdin (\"open cdaudio\", \"play cdaudio from 3\","
                " ...)\nand prints one reply line per command. PATH is a CD drive or an image"
-               " libcdio reads\n(.toc, .nrg, .cue); --probe prints what the drive finds.\n");
+               " libcdio reads\n(.toc, .nrg, .cue); --probe prints what the drive finds. "
+               "--deemphasis off plays\n"
+               "tracks flagged as pre-emphasised as they are (auto: through the de-emphasis).\n");
   return kUsageError;
 }
 
@@ -85,7 +90,8 @@ int main(int argc, char** argv) {
     if (TakeValue(argc, argv, i, "--disc", options.disc, missing) ||
         TakeValue(argc, argv, i, "--device", options.device, missing) ||
         TakeValue(argc, argv, i, "--sink", options.sink, missing) ||
-        TakeValue(argc, argv, i, "--speed", options.speed, missing)) {
+        TakeValue(argc, argv, i, "--speed", options.speed, missing) ||
+        TakeValue(argc, argv, i, "--deemphasis", options.deemphasis, missing)) {
       if (missing) return Usage((std::string(argv[i]) + " needs a value").c_str());
       continue;
     }
@@ -100,6 +106,8 @@ int main(int argc, char** argv) {
   int speed = PhysicalCdDrive::kDefaultSpeed;
   if (!options.speed.empty() && !PhysicalCdDrive::ParseSpeed(options.speed, speed))
     return Usage(("bad speed \"" + options.speed + "\" (use 1 to 99, or max)").c_str());
+  if (options.deemphasis != "auto" && options.deemphasis != "off")
+    return Usage(("--deemphasis takes auto or off, not \"" + options.deemphasis + "\"").c_str());
   if (options.probe && !options.disc.empty())
     return Usage("--probe looks at a drive or an image libcdio reads: give --device");
 
@@ -142,6 +150,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   std::string warning;  // already on stderr when set
   PlaybackEngine engine(*drive, OpenAudioSink(options.sink, warning, clock), clock);
+  engine.SetDeemphasis(options.deemphasis != "off");
   MciCdAudio mci(*drive, engine);
 
   MciCommandShell shell(mci, STDIN_FILENO, stdout, [&] {
