@@ -19,6 +19,10 @@ CdDrive* PlatformStack::Drive() const {
 }
 
 PlatformStack::~PlatformStack() {
+  Close();
+}
+
+void PlatformStack::Close() {
   // Users first: the device over the engine, the engine over the drive.
   aux_.reset();
   mci_.reset();

@@ -42,6 +42,9 @@ class PlatformStack {
   // The drive in use (a replacement included): its table and names, for the disc's names.
   CdDrive* Drive() const;
   AuxDevices* Aux() const { return aux_.get(); }
+  // Ends the device, the engine, the sound output and the drive, users first; the destructor
+  // does it too. Nothing else may be called after it.
+  void Close();
 
  private:
   std::unique_ptr<DriveSlot> drive_;

@@ -149,66 +149,81 @@ int main(int argc, char** argv) {
   // The user's language, before the first window is built; stderr stays English.
   Catalogues::InstallForSystem();
   platform.Finish();
-  TApplication application;
-  QtShellNotify shell;
-  Services.mci = platform.MciDevice();
-  Services.aux = platform.Aux();
-  Services.shell = &shell;
-  Services.arguments = cl.arguments;
-  Services.switchDrive = [&platform](const std::string& disc, const std::string& device,
-                                     std::string& why) {
-    return platform.SwitchDrive(disc, device, why);
-  };
-  Services.scale = cl.scale;
-  return Startup::Run([&] {
-    if (!cl.skin.empty()) applyStartSkin(cl.skin);
-    // The disc's names: its own at once, looked up once the window is up (the network code
-    // is loaded then), unless --no-lookup.
-    DiscNamesLink names(*Form1->audioCD, [&platform](CdToc& toc, CdText& text) {
-      CdDrive* drive = platform.Drive();
-      if (!drive || !drive->ReadToc(toc)) return false;
-      text = drive->ReadCdText();
-      return true;
-    });
-    names.OnNamesChanged = [] {
-      Form1->UpdateTitle();
-      if (PlayListForm) PlayListForm->RetitleTracks();
-      emit Form1->Refreshed();
+  int status = 0;
+  {
+    TApplication application;
+    QtShellNotify shell;
+    Services.mci = platform.MciDevice();
+    Services.aux = platform.Aux();
+    Services.shell = &shell;
+    Services.arguments = cl.arguments;
+    Services.switchDrive = [&platform](const std::string& disc, const std::string& device,
+                                       std::string& why) {
+      return platform.SwitchDrive(disc, device, why);
     };
-    Form1->BeforeRefresh = [&names] { names.Refresh(); };
-    QObject namesContext;  // a lookup loaded after the link has gone is not attached
-    names.Refresh();
-    AfterFirstPaint lookNamesUp(
-        [&names, &namesContext, noLookup = cl.noLookup] {
-          if (noLookup) return;
-          NamesModule::MakeInBackground(
-              &namesContext, [&names](std::unique_ptr<DiscNames> lookup, const std::string& why) {
-                if (!lookup) std::fprintf(stderr, "velmora: disc names are off: %s\n", why.c_str());
-                names.Attach(std::move(lookup));
-              });
-        },
-        kConnectSoundAtTheLatestMs);
-    MediaControlBridge media(*Form1);
-    media.SetNames(&names);
-    // The keyboard's focus over the face, and the face for a screen reader when one asks.
-    FaceAccessLink access(*Form1);
-    std::unique_ptr<MprisService> mpris;
-    std::unique_ptr<LaunchReceiver> receiver;
-    if (instance.role != SingleInstance::Role::NoBus) {
-      QString why;
-      mpris = std::make_unique<MprisService>(media, bus, QStringLiteral(VELMORA_APP_ID));
-      receiver = std::make_unique<LaunchReceiver>(bus, [&receiver](const LaunchRequest& r) {
-        return LaunchHandOver::Take(*Form1, r, [&receiver] { receiver->AnswerNow(); });
+    Services.scale = cl.scale;
+    status = Startup::Run([&] {
+      if (!cl.skin.empty()) applyStartSkin(cl.skin);
+      // The disc's names: its own at once, looked up once the window is up (the network code
+      // is loaded then), unless --no-lookup.
+      DiscNamesLink names(*Form1->audioCD, [&platform](CdToc& toc, CdText& text) {
+        CdDrive* drive = platform.Drive();
+        if (!drive || !drive->ReadToc(toc)) return false;
+        text = drive->ReadCdText();
+        return true;
       });
-      if (!mpris->Register(why) || !receiver->Register(why))
-        std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));
-    }
-    // The sound output connects once the window is up: the sound libraries and the server's
-    // round trips then do not slow the first paint.
-    AfterFirstPaint connectSound([&platform] { platform.ConnectSound(); },
-                                 kConnectSoundAtTheLatestMs);
-    const int status = Application->Run();
-    Form1->BeforeRefresh = nullptr;
-    return status;
-  });
+      names.OnNamesChanged = [] {
+        Form1->UpdateTitle();
+        if (PlayListForm) PlayListForm->RetitleTracks();
+        emit Form1->Refreshed();
+      };
+      Form1->BeforeRefresh = [&names] { names.Refresh(); };
+      QObject namesContext;  // a lookup loaded after the link has gone is not attached
+      names.Refresh();
+      AfterFirstPaint lookNamesUp(
+          [&names, &namesContext, noLookup = cl.noLookup] {
+            if (noLookup) return;
+            NamesModule::MakeInBackground(
+                &namesContext, [&names](std::unique_ptr<DiscNames> lookup, const std::string& why) {
+                  if (!lookup)
+                    std::fprintf(stderr, "velmora: disc names are off: %s\n", why.c_str());
+                  names.Attach(std::move(lookup));
+                });
+          },
+          kConnectSoundAtTheLatestMs);
+      MediaControlBridge media(*Form1);
+      media.SetNames(&names);
+      // The keyboard's focus over the face, and the face for a screen reader when one asks.
+      FaceAccessLink access(*Form1);
+      std::unique_ptr<MprisService> mpris;
+      std::unique_ptr<LaunchReceiver> receiver;
+      if (instance.role != SingleInstance::Role::NoBus) {
+        QString why;
+        mpris = std::make_unique<MprisService>(media, bus, QStringLiteral(VELMORA_APP_ID));
+        receiver = std::make_unique<LaunchReceiver>(bus, [&receiver](const LaunchRequest& r) {
+          return LaunchHandOver::Take(*Form1, r, [&receiver] { receiver->AnswerNow(); });
+        });
+        if (!mpris->Register(why) || !receiver->Register(why))
+          std::fprintf(stderr, "velmora: media control is off: %s\n", qPrintable(why));
+      }
+      // The sound output connects once the window is up: the sound libraries and the server's
+      // round trips then do not slow the first paint.
+      AfterFirstPaint connectSound([&platform] { platform.ConnectSound(); },
+                                   kConnectSoundAtTheLatestMs);
+      const int loopStatus = Application->Run();
+      Form1->BeforeRefresh = nullptr;
+      return loopStatus;
+    });
+  }
+  platform.Close();
+  // Everything of ours has ended: the windows, the settings, the sound output, the drive.
+  // Qt's Wayland client can hang for good in its own teardown (its event thread waits in
+  // wl_display_read_events for a read that the main thread prepared and never makes), which
+  // leaves a player without a window holding the session's player name. What it would close,
+  // the kernel closes.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

@@ -196,11 +196,16 @@ if kill -0 "$vpid" 2>/dev/null; then
   sleep 0.3
   import -window "$wid" "$out/x11-2x-after.png"
   read -r ax ay <<<"$("$find_image" "$out/x11-2x-after.png" "$work/face-2.png")" || true
+  # A window gone with the process still there is a player that hangs in its teardown.
+  [[ -n "${ay:-}" ]] || fail "at 2x the close button closed the window, but the player did" \
+    "not end within 2 s"
   fail "at 2x a press on the close button's last device pixel did not close" \
     "(pressed at $((fx + 272 * 2 + 1)),$((wy + 12 * 2 + 1)); the face was at $fx,$fy and is now at ${ax:-?},${ay:-?})"
 fi
 wait "$vpid" 2>/dev/null
+status=$?
 vpid=""
+[[ "$status" == 0 ]] || fail "at 2x the player closed by its button ended with status $status"
 echo "2x: presses map to the face grid by device pixel"
 echo "screenshots: $out"
 echo PASS
