@@ -203,6 +203,15 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
         server_.Spawn({"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
                        "--channels=2", "--latency-msec=5", "/dev/zero"},
                       server_.Dir() + "/client.out"));
+    // Its stream must hold the device before the ears join: a sink that a recorder wakes at
+    // its own long buffer renders that far ahead, and the player's first start is then heard
+    // only once that has run out (seen: 1.7 s late, with pacat connecting after the player).
+    bool holding = false;
+    for (int i = 0; i < 250 && !holding; ++i) {
+      holding = !PrivatePulseServer::Run("pactl list short sink-inputs 2>/dev/null").empty();
+      if (!holding) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(holding) << "the 5 ms client never joined the server";
   }
   if (company == Company::PeakMeter) {
     meter = std::make_unique<MonitorRecorder>();
