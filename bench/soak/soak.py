@@ -378,6 +378,7 @@ class Soak:
         self.lock = threading.Lock()
         self.ping_on = threading.Event()
         self.env = dict(os.environ)
+        self.builtin_skin = True
         self.monitor_ahead = PULSE_MONITOR_AHEAD if args.server == "pulse" else 0.0
 
     # -- plumbing
@@ -562,6 +563,8 @@ class Soak:
         if self.life % 2 == 0:
             env["LANGUAGE"] = "de"
         self.player_err = os.path.join(self.work, "player%d.err" % self.life)
+        self.cue_now = self.cue
+        self.disc = self.discs_by_cue[self.cue]
         self.player = subprocess.Popen(
             [self.args.player, "--disc", self.cue, "--sink", "pulse"], env=env,
             stdout=open(os.path.join(self.work, "player%d.out" % self.life), "w"),
@@ -982,15 +985,20 @@ class Soak:
     def step_drag(self, r):
         w = self.face()
         self.step_kind = "drag position"
-        x0, x1 = r.randint(20, 170), r.randint(20, 176)
+        end = 176 if self.builtin_skin else 260
+        x0, x1 = r.randint(20, end - 6), r.randint(20, end)
         self.xdo("mousemove", "--window", w, str(x0), "77", "mousedown", "1")
         for x in range(x0, x1, 6 if x1 > x0 else -6):
             self.xdo("mousemove", "--window", w, str(x), "77")
         self.xdo("mousemove", "--window", w, str(x1), "77", "mouseup", "1")
         if r.random() < 0.3:
             self.step_kind = "drag volume"
-            self.xdo("mousemove", "--window", w, "247", "100", "mousedown", "1",
-                     "mousemove", "--window", w, "247", "75", "mouseup", "1")
+            if self.builtin_skin:  # the knob, turned by an upward drag
+                self.xdo("mousemove", "--window", w, "247", "100", "mousedown", "1",
+                         "mousemove", "--window", w, "247", "75", "mouseup", "1")
+            else:  # the slider
+                self.xdo("mousemove", "--window", w, "120", "63", "mousedown", "1",
+                         "mousemove", "--window", w, "150", "63", "mouseup", "1")
             self.volume_full = False
 
     def popups(self, main):
@@ -1066,13 +1074,15 @@ class Soak:
     def step_playlist(self, r):
         w = self.face()
         self.step_kind = "play list"
-        self.xdo("mousemove", "--window", w, "195", "77", "click", "1")
+        # The built-in skin has the button beside the position bar; a Winamp-layout skin
+        # above it on the right.
+        x, y = ("195", "77") if self.builtin_skin else ("253", "64")
+        self.xdo("mousemove", "--window", w, x, y, "click", "1")
         pl = self.named_window("Velmora Play List")
         if pl is None:
             # Skins without the play list button: from the menu's keyboard path is not fixed,
             # so leave it for this skin.
-            self.step_kind = "play list (no button in this skin)"
-            return
+            self.fail("the play list button did not open the play list")
         n = len(self.disc.sectors)
         picks = sorted(r.sample(range(n), r.randint(1, min(3, n))))
         self.xdo("mousemove", "--window", pl, "40", str(8 + 14 * picks[0]), "click", "1")
@@ -1113,7 +1123,10 @@ class Soak:
         self.xdo("mousemove", "--window", ch, "40", "8", "click", "1")
         if row:
             self.xdo("key", "--window", ch, "--repeat", str(row), "--delay", "5", "Down")
-        self.xdo("mousemove", "--window", ch, "40" if r.random() < 0.85 else "190", "235", "click", "1")
+        ok = r.random() < 0.85
+        self.xdo("mousemove", "--window", ch, "40" if ok else "190", "235", "click", "1")
+        if ok:
+            self.builtin_skin = row == 0
         self.wait_for(lambda: self.named_window("Skins", 0.1) is None, 5, "the skin chooser stayed open")
 
     def step_launch(self, r):
@@ -1244,7 +1257,6 @@ class Soak:
         try:
             self.session()
             self.discs_by_cue = {self.cue: self.disc}
-            self.cue_now = self.cue
             self.launch()
             if self.args.replay_step is not None:
                 for s in range(self.args.replay_from or self.args.replay_step, self.args.replay_step + 1):
