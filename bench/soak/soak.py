@@ -379,6 +379,9 @@ class Soak:
         self.ping_on = threading.Event()
         self.env = dict(os.environ)
         self.builtin_skin = True
+        self.windows_of_commands = collections.deque(maxlen=64)  # (begin, end) of each step
+        self.jumps_seen_until = 0.0
+        self.quiet_windows = []
         self.monitor_ahead = PULSE_MONITOR_AHEAD if args.server == "pulse" else 0.0
 
     # -- plumbing
@@ -841,7 +844,36 @@ class Soak:
                 continue
             self.fail("an unexpected window is open: %r" % name)
 
+    def check_jumps(self):
+        """Every new stretch heard is explained: it goes on from the one before (a pause, the
+        monitor's own few milliseconds), begins a track (shuffle, repeat, the selection, the
+        disc's order), or follows a command, a server restart or a sink move. Anything else is
+        a skip the user hears."""
+        now = time.monotonic()
+        allowed = (FRAME_SLACK + self.monitor_ahead) * RATE
+        heard = [x for x in self.stretches() if x.t0 > self.jumps_seen_until - 30]
+        prev = None
+        for x in heard:
+            if x.t0 <= self.jumps_seen_until or x.t0 > now - 0.3:
+                prev = x if x.t0 <= self.jumps_seen_until else prev
+                continue
+            self.jumps_seen_until = x.t0
+            d = self.discs.get(x.tag)
+            if prev is None or d is None:
+                prev = x
+                continue
+            goes_on = x.tag == prev.tag and -FRAME_SLACK * RATE <= x.frame0 - prev.frame1 <= allowed
+            track_start = any(0 <= x.frame0 - st <= allowed for st in d.starts[:-1])
+            commanded = any(b - 0.1 <= x.t0 <= e + START_LIMIT + RECORDER_SLACK + 0.3
+                            for b, e in self.windows_of_commands)
+            quiet = any(b <= x.t0 <= e for b, e in self.quiet_windows)
+            if not (goes_on or track_start or commanded or quiet):
+                self.fail("the sound jumped from %s (to frame %d) to %s with no command" % (
+                    self.describe(prev), prev.frame1, self.describe(x)))
+            prev = x
+
     def checks(self):
+        self.check_jumps()
         self.check_alive()
         self.check_stderr()
         self.check_boxes()
@@ -902,6 +934,7 @@ class Soak:
                 self.call(PLAYER, "Play", None, "Play")
                 if not self.wait_playing():
                     return
+                time.sleep(START_LIMIT + RECORDER_SLACK + 0.1)  # that start is not the seek's
             t = self.current()
             length = d.sectors[t - 1] * SECTOR_FRAMES // RATE
             target = r.randint(0, max(0, length - 4))
@@ -1184,12 +1217,15 @@ class Soak:
 
     def step_server(self, r):
         self.step_kind = "sound server killed"
-        self.quiet_until = time.monotonic() + 1e9
+        t_kill = time.monotonic()
+        self.quiet_until = t_kill + 1e9
         self.sound_down()
         time.sleep(r.uniform(0.2, 3))
         self.step_kind = "sound server restarted"
         self.sound_up()
+        # The sound comes back within a couple of seconds, from the position reached.
         self.quiet_until = time.monotonic() + 4
+        self.quiet_windows.append((t_kill, self.quiet_until))
 
     def step_move(self, r):
         self.step_kind = "stream moved"
@@ -1228,11 +1264,14 @@ class Soak:
                        time.monotonic()))
         self.step_kind = kind
         self.counts[kind] += 1
+        t_begin = time.monotonic()
         getattr(self, "step_" + kind)(r)
         self.step_kind = kind if not self.step_kind else self.step_kind
         self.log("done")
         if r.random() < 0.3:
             self.check_position()
+        if kind not in ("wait", "position"):
+            self.windows_of_commands.append((t_begin, time.monotonic()))
         self.checks()
         self.step_end = time.monotonic()
 
