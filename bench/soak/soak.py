@@ -34,10 +34,18 @@ import time
 import zipfile
 import http.server
 
-import gi
+try:
+    import gi
 
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio, GLib  # noqa: E402
+except (ImportError, ValueError) as err:
+    # python3-gi, which scripts/install-deps.sh --test installs.
+    if os.environ.get("CI") in ("true", "1"):
+        print("FAIL: no GObject bindings for Python (%s); under CI=true they are installed" % err)
+        sys.exit(1)
+    print("SKIP: no GObject bindings for Python (python3-gi): %s" % err)
+    sys.exit(77)
 
 RATE = 44100
 SECTOR_FRAMES = 588
