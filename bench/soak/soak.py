@@ -60,6 +60,7 @@ RECORDER_SLACK = 0.060  # s, the monitor's own latency on top of what is heard
 # The first frame heard is the one asked for within FRAME_SLACK either way; PulseAudio's
 # monitor misses up to 40 ms of a new stream's head (paplay's too), as the start table allows.
 FRAME_SLACK = 0.020
+POSITION_SLACK = 0.030
 PULSE_MONITOR_AHEAD = 0.040
 RSS_SLOPE_LIMIT = 1.0   # MiB per hour after warm-up
 CACHE_CAP = 50 * 1024 * 1024
@@ -387,6 +388,7 @@ class Soak:
         self.ping_on = threading.Event()
         self.env = dict(os.environ)
         self.builtin_skin = True
+        self.position_offsets = []  # s, each tick of Position against the frame heard
         self.windows_of_commands = collections.deque(maxlen=64)  # (begin, end) of each step
         self.jumps_seen_until = 0.0
         self.quiet_windows = []
@@ -573,9 +575,15 @@ class Soak:
         env["LANG"] = "de_DE.UTF-8" if self.life % 2 == 0 else "C.UTF-8"
         if self.life % 2 == 0:
             env["LANGUAGE"] = "de"
+        else:
+            # The accessibility bus is up in the first life: the face's accessible tree is
+            # built and kept up to date all through it.
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.player_err = os.path.join(self.work, "player%d.err" % self.life)
         self.cue_now = self.cue
         self.disc = self.discs_by_cue[self.cue]
+        self.builtin_skin = True  # every run starts with it
+        self.volume_full = True
         self.player = subprocess.Popen(
             [self.args.player, "--disc", self.cue, "--sink", "pulse"], env=env,
             stdout=open(os.path.join(self.work, "player%d.out" % self.life), "w"),
@@ -820,9 +828,11 @@ class Soak:
                 total += os.path.getsize(p)
                 if n.endswith(".json"):
                     try:
-                        json.load(open(p))
+                        entry = json.load(open(p))
                     except (ValueError, OSError) as err:
                         self.fail("the names cache holds a damaged entry %s: %s" % (n, err))
+                    if not isinstance(entry, dict) or entry.get("disc") != n[:-len(".json")]:
+                        self.fail("the names cache entry %s is not its disc's" % n)
         if total > CACHE_CAP:
             self.fail("the names cache holds %d bytes, over its cap" % total)
 
@@ -975,7 +985,8 @@ class Soak:
         elif m == "Raise":
             self.call("org.mpris.MediaPlayer2", "Raise", None, m)
         elif m == "LoopStatus":
-            self.set(m, GLib.Variant("s", r.choice(["None", "Playlist"])))
+            # Track is refused (the player repeats the whole disc) and changes nothing.
+            self.set(m, GLib.Variant("s", r.choice(["None", "Playlist", "Track"])))
         elif m == "Shuffle":
             self.set(m, GLib.Variant("b", r.random() < 0.3))
         elif m == "Volume":
@@ -1248,7 +1259,51 @@ class Soak:
 
     def step_position(self, r):
         self.step_kind = "position read"
-        self.check_position()
+        if r.random() < 0.5:
+            self.check_position()
+        else:
+            self.step_kind = "position tick"
+            self.check_position_tick()
+
+    def check_position_tick(self):
+        """Position says whole seconds; the moment it moves on to the next is when that
+        second's first frame is heard, to the frame: read it every few milliseconds across a
+        tick and compare the frame heard then, within 30 ms either way (and what the monitor
+        hands over early or late)."""
+        st = self.state()
+        if st.get("playing") != "1" or st.get("paused") == "1" or not self.sound_checks_on():
+            return
+        last = self.get("Position")
+        t_last = time.monotonic()
+        end = t_last + 1.2
+        while time.monotonic() < end:
+            time.sleep(0.004)
+            pos = self.get("Position")
+            now = time.monotonic()
+            if pos != last:
+                break
+            last, t_last = pos, now
+        else:
+            return
+        if pos != last + 1000000:
+            return  # a track change or a seek meanwhile
+        t_tick = (t_last + now) / 2
+        time.sleep(RECORDER_SLACK + 0.1)
+        s = self.heard_at(t_tick)
+        if s is None or s.tag != self.disc.tag or s.t0 > t_tick - 0.4:
+            return
+        d = self.disc
+        frame = s.frame0 + (t_tick - s.t0) * RATE
+        t = d.track_of(int(frame))
+        if t == d.pre_track or str(t) != self.state().get("track"):
+            return
+        off = (d.starts[t - 1] + pos / 1e6 * RATE - frame) / RATE
+        self.position_offsets.append(off)
+        self.log("the position ticked to %d s %.1f ms from the frame heard then" % (pos // 1000000, off * 1000))
+        if not (-(POSITION_SLACK + self.monitor_ahead) <= off <= POSITION_SLACK + RECORDER_SLACK):
+            self.fail("Position ticked to %d s when %.3f s of track %d was heard (%.0f ms off)" % (
+                pos // 1000000, (frame - d.starts[t - 1]) / RATE, t, off * 1000))
+        self.positions_checked += 1
 
     def step_wait(self, r):
         self.step_kind = "wait"
@@ -1384,6 +1439,10 @@ class Soak:
             self.seed, self.args.server, hours, hours * 60, self.step))
         print("commands by kind: " + ", ".join("%s %d" % kv for kv in sorted(self.counts.items())))
         print("starts checked: %d, positions checked: %d" % (self.starts_checked, self.positions_checked))
+        if self.position_offsets:
+            print("position ticks: %d, from %.1f to %.1f ms off the frame heard" % (
+                len(self.position_offsets), min(self.position_offsets) * 1000,
+                max(self.position_offsets) * 1000))
         print("slowest reply: %.1f ms (%s); UI pings %d, lost %d, longest stall %.1f ms" % (
             self.slowest[0] * 1000, self.slowest[1], self.pings, self.lost, self.longest_stall * 1000))
         for life in range(1, self.life + 1):
