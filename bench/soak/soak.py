@@ -999,8 +999,10 @@ class Soak:
 
     def step_key(self, r):
         w = self.face()
+        # Tab moves the focus frame; Space on it is left out, as the soak cannot tell which
+        # button (the close button among them) holds the focus by then.
         k = r.choice(["z", "x", "c", "v", "b", "r", "s", "x", "b", "ctrl+a", "ctrl+e", "Tab",
-                      "Tab space"])
+                      "shift+Tab"])
         self.step_kind = "key " + k
         st = self.state()
         self.xdo("windowactivate", "--sync", w)
