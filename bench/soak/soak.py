@@ -1491,6 +1491,8 @@ def main():
         fail_exit("no player at %s" % args.player)
     require("Xvfb", "openbox", "trayer", "xdotool", "xwininfo", "dbus-daemon", "pactl", "parec",
             *(["pulseaudio"] if args.server == "pulse" else ["pipewire", "pipewire-pulse", "wireplumber"]))
+    # Ended from outside (a CTest timeout, a kill): everything started is still ended by PID.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     soak = Soak(args)
     rc = 1
     try:
