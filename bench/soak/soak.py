@@ -701,7 +701,9 @@ class Soak:
                     with self.lock:
                         self.lost += 1
                     self.async_fail("a ping was lost: %s" % err.message)
-            time.sleep(0.05)
+            # Every 20 ms: a stall of the UI thread past 100 ms holds at least one ping for
+            # longer than that.
+            time.sleep(0.02)
 
     def async_fail(self, what):
         self.pending_async = getattr(self, "pending_async", None) or what
