@@ -312,7 +312,10 @@ class NameService:
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
-                self.wfile.write(body)
+                try:
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the player gave up on a slow answer, as it may
 
             def log_message(self, *args):
                 pass
