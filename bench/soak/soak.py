@@ -1022,6 +1022,10 @@ class Soak:
 
     def check_resume(self, t_cmd):
         before = [s for s in self.stretches() if s.t1 < t_cmd]
+        # A seek while paused plays on from there with the pause flag kept (the drive is sent
+        # "play from"; the flags stay as they were): then there is no silence to resume from.
+        if self.heard_at(t_cmd - 0.05) is not None:
+            return
         if not self.wait_playing() or not before:
             return
         last = before[-1]
