@@ -1437,12 +1437,17 @@ class Soak:
             if len(s) >= 4:
                 t0 = s[0][0]
                 ws = [x for x in s if x[0] - t0 >= self.warmup([(x[0], 0) for x in s])]
-                first_fd = max(x[2] for x in ws[:max(1, len(ws) // 4)])
-                first_th = max(x[3] for x in ws[:max(1, len(ws) // 4)])
-                if ws[-1][2] > first_fd + 3:
-                    self.fail("player %d: descriptors grew from %d to %d" % (life, first_fd, ws[-1][2]))
-                if ws[-1][3] > first_th + 2:
-                    self.fail("player %d: threads grew from %d to %d" % (life, first_th, ws[-1][3]))
+                # A lookup in flight holds a socket and a thread or two for a while: the last
+                # quarter's median against the first quarter's most, so only a trend counts.
+                q = max(1, len(ws) // 4)
+                first_fd = max(x[2] for x in ws[:q])
+                first_th = max(x[3] for x in ws[:q])
+                last_fd = sorted(x[2] for x in ws[-q:])[q // 2]
+                last_th = sorted(x[3] for x in ws[-q:])[q // 2]
+                if last_fd > first_fd + 3:
+                    self.fail("player %d: descriptors grew from %d to %d" % (life, first_fd, last_fd))
+                if last_th > first_th + 2:
+                    self.fail("player %d: threads grew from %d to %d" % (life, first_th, last_th))
 
     def report(self):
         hours = (time.monotonic() - self.t_start) / 3600
