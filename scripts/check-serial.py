@@ -24,7 +24,8 @@ TIMED_EXECUTABLES = (
     "velmora_audio_scenario_tests",
     "velmora_audio_start_tests",
 )
-SCRIPTS = ("velmora_e2e", "velmora_e2e_pipewire", "velmora_access_e2e", "velmora_mpris_e2e")
+SCRIPTS = ("velmora_e2e", "velmora_e2e_pipewire", "velmora_access_e2e", "velmora_mpris_e2e",
+           "velmora_soak")
 
 
 def main():
