@@ -1029,6 +1029,12 @@ class Soak:
         if not self.wait_playing() or not before:
             return
         last = before[-1]
+        # What was paused on the flagged track was heard de-emphasised, so not as frames: the
+        # last stretch heard then is an older one, from another track.
+        d = self.disc
+        if (last.tag != d.tag or d.pre_track and self.current() == d.pre_track
+                or d.track_of(last.frame1) != self.current()):
+            return
         self.expect_start(t_cmd, self.disc, last.frame1, "resume")
 
     def step_click(self, r):
