@@ -574,8 +574,10 @@ class Soak:
     def launch(self):
         self.life += 1
         env = dict(self.env)
-        # Half of the lives run in German (harmless where translations or the locale are missing).
-        env["LANG"] = "de_DE.UTF-8" if self.life % 2 == 0 else "C.UTF-8"
+        # Half of the lives run in German: the windows and the menu are then the catalogue's
+        # (Qt reads LANG and LANGUAGE itself; no system locale is needed).
+        self.lang = "de" if self.life % 2 == 0 else "en"
+        env["LANG"] = "de_DE.UTF-8" if self.lang == "de" else "C.UTF-8"
         if self.life % 2 == 0:
             env["LANGUAGE"] = "de"
         else:
@@ -1084,12 +1086,23 @@ class Soak:
 
     # The menu's items by their mnemonics: Options (Repeat, Shuffle, Play Selected Tracks,
     # Always On Top, EasyMove) and Playback (Previous, Play, Pause, Stop, Next).
-    MENU_PATHS = [("o", "r"), ("o", "s"), ("o", "t"), ("o", "a"), ("o", "e"), ("b", "r"),
-                  ("b", "p"), ("b", "a"), ("b", "s"), ("b", "n"), ("Escape",), ("Down", "Escape")]
+    # The menu's paths by their mnemonics in each life's language: every item of Options but
+    # the skin chooser, and every item of Playback.
+    MENU_PATHS = {
+        "en": [("o", "r"), ("o", "s"), ("o", "t"), ("o", "a"), ("o", "e"), ("b", "r"), ("b", "p"),
+               ("b", "a"), ("b", "s"), ("b", "n"), ("Escape",), ("Down", "Escape")],
+        "de": [("o", "w"), ("o", "z"), ("o", "a"), ("o", "i"), ("o", "e"), ("w", "v"), ("w", "a"),
+               ("w", "p"), ("w", "s"), ("w", "n"), ("Escape",), ("Down", "Escape")],
+    }
+    # The secondary windows' captions in each life's language (the player's own catalogue).
+    TITLES = {
+        "en": {"play list": "Velmora Play List", "skins": "Skins"},
+        "de": {"play list": "Velmora-Wiedergabeliste", "skins": "Skins"},
+    }
 
     def step_menu(self, r):
         w = self.face()
-        path = r.choice(self.MENU_PATHS)
+        path = r.choice(self.MENU_PATHS[self.lang])
         self.step_kind = "menu " + " ".join(path)
         self.xdo("mousemove", "--window", w, "100", "62", "click", "3")
         self.wait_for(lambda: self.popups(w), 2, "the pop-up menu did not open")
@@ -1147,7 +1160,7 @@ class Soak:
         # above it on the right.
         x, y = ("195", "77") if self.builtin_skin else ("253", "64")
         self.xdo("mousemove", "--window", w, x, y, "click", "1")
-        pl = self.named_window("Velmora Play List")
+        pl = self.named_window(self.TITLES[self.lang]["play list"])
         if pl is None:
             # Skins without the play list button: from the menu's keyboard path is not fixed,
             # so leave it for this skin.
@@ -1168,7 +1181,7 @@ class Soak:
                 t = self.current()
                 self.expect_start(t_cmd, self.disc, self.disc.starts[t - 1], "play selection (track %d)" % t)
             self.xdo("mousemove", "--window", pl, "148", "248", "click", "1")
-        self.wait_for(lambda: self.named_window("Velmora Play List", 0.1) is None, 3,
+        self.wait_for(lambda: self.named_window(self.TITLES[self.lang]["play list"], 0.1) is None, 3,
                       "the play list did not close")
 
     def step_skin(self, r):
@@ -1183,10 +1196,10 @@ class Soak:
         self.wait_for(lambda: sub.extend(p for p in self.popups(w) if p[1] != mx) or sub, 2,
                       "the Options submenu did not open")
         self.xdo("mousemove", str(sub[0][1] + 30), str(sub[0][2] + 10), "click", "1")
-        ch = self.named_window("Skins")
+        ch = self.named_window(self.TITLES[self.lang]["skins"])
         if ch is None:
             self.fail("Select Skin... did not open the skin chooser")
-        self.check_boxes(("Skins",))
+        self.check_boxes((self.TITLES[self.lang]["skins"],))
         row = r.randint(0, 6)
         self.step_kind = "skin chooser row %d" % row
         self.xdo("mousemove", "--window", ch, "40", "8", "click", "1")
@@ -1196,7 +1209,7 @@ class Soak:
         self.xdo("mousemove", "--window", ch, "40" if ok else "190", "235", "click", "1")
         if ok:
             self.builtin_skin = row == 0
-        self.wait_for(lambda: self.named_window("Skins", 0.1) is None, 5, "the skin chooser stayed open")
+        self.wait_for(lambda: self.named_window(self.TITLES[self.lang]["skins"], 0.1) is None, 5, "the skin chooser stayed open")
 
     def step_launch(self, r):
         how = r.choice(["raise", "play", "other"])
