@@ -63,9 +63,10 @@ bool PlatformStack::Open(const CommandLine& cl, std::string& error) {
 }
 
 bool PlatformStack::SwitchDrive(const std::string& disc, const std::string& device,
-                                std::string& error) {
+                                std::string& error, const std::function<void()>& stop) {
   std::unique_ptr<CdDrive> drive = openDrive(disc, device, speed_, error);
   if (!drive) return false;
+  stop();
   drive_->Replace(std::move(drive));
   return true;
 }

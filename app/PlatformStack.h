@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,10 @@ class PlatformStack {
   void Finish();
   // Puts the disc image DISC (or, without one, the drive DEVICE; empty: the default drive) in
   // the place of the drive in use, as a later launch of the program asks. False with a
-  // message when it cannot be used; the drive in use stays then. Stop playback first.
-  bool SwitchDrive(const std::string& disc, const std::string& device, std::string& error);
+  // message when it cannot be used; the drive in use stays then, untouched and playing on.
+  // Once the new one has opened, STOP is called to end playback before the drives change.
+  bool SwitchDrive(const std::string& disc, const std::string& device, std::string& error,
+                   const std::function<void()>& stop);
   Mci* MciDevice() const { return mci_.get(); }
   // The drive in use (a replacement included): its table and names, for the disc's names.
   CdDrive* Drive() const;

@@ -18,9 +18,11 @@ struct PlayerServices {
   // The arguments that the main window scans for "PLAY": everything on the command line
   // after the program's name except our own options and their values.
   std::vector<std::string> arguments;
-  // Replaces the drive in use with the disc image DISC or the drive DEVICE (see
+  // Replaces the drive in use with the disc image DISC or the drive DEVICE, calling STOP once
+  // the new one has opened and before it takes the old one's place (see
   // PlatformStack::SwitchDrive); empty where the player cannot switch.
-  std::function<bool(const std::string& disc, const std::string& device, std::string& error)>
+  std::function<bool(const std::string& disc, const std::string& device, std::string& error,
+                     const std::function<void()>& stop)>
       switchDrive;
   // --scale: the main window's face scale, 1 to 4; 0 takes it from the screen.
   int scale = 0;

@@ -347,8 +347,11 @@ bool TForm1::SwitchDisc(const std::string& disc, const std::string& device, std:
     error = "this player cannot switch drives";
     return false;
   }
-  if (audioCD->mediaPresent) StopCD();
-  if (!Services.switchDrive(disc, device, error)) return false;
+  // A disc that cannot be used leaves the one in use playing: stop only once the new one opens.
+  if (!Services.switchDrive(disc, device, error, [this] {
+        if (audioCD->mediaPresent) StopCD();
+      }))
+    return false;
   // The disc in use is gone; the poll reads the new one now rather than in a second.
   audioCD->tracks.clear();
   audioCD->trackCount = -1;

@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
     Services.shell = &shell;
     Services.arguments = cl.arguments;
     Services.switchDrive = [&platform](const std::string& disc, const std::string& device,
-                                       std::string& why) {
-      return platform.SwitchDrive(disc, device, why);
+                                       std::string& why, const std::function<void()>& stop) {
+      return platform.SwitchDrive(disc, device, why, stop);
     };
     Services.scale = cl.scale;
     status = Startup::Run([&] {

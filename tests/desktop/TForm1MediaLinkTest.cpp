@@ -128,8 +128,10 @@ TEST_F(MediaLinkTest, EveryPollReachesTheMediaControl) {
 
 TEST_F(MediaLinkTest, SwitchingTheDiscReadsTheNewOneAtOnce) {
   std::string asked;
-  Services.switchDrive = [&](const std::string& disc, const std::string& device, std::string&) {
+  Services.switchDrive = [&](const std::string& disc, const std::string& device, std::string&,
+                             const std::function<void()>& stop) {
     asked = disc + "|" + device;
+    stop();
     mci.InsertDisc(2, "01:00:00");  // the drive now answers for the other disc
     return true;
   };
@@ -144,13 +146,20 @@ TEST_F(MediaLinkTest, SwitchingTheDiscReadsTheNewOneAtOnce) {
   EXPECT_EQ(cd().tracks.size(), 2u);
   EXPECT_EQ(cd().currentTrack, 1);
 
-  Services.switchDrive = [](const std::string&, const std::string&, std::string& why) {
+  Services.switchDrive = [](const std::string&, const std::string&, std::string& why,
+                            const std::function<void()>&) {
     why = "cannot open the disc image: no such file";
     return false;
   };
+  // A disc that cannot be used leaves the one in use playing where it was.
+  link().RunMediaCommand(Command::Play);
+  ASSERT_TRUE(cd().playing);
+  const int stops = mci.Count("stop cdaudio");
   EXPECT_FALSE(form->SwitchDisc("/missing.cue", "", error));
   EXPECT_EQ(error, "cannot open the disc image: no such file");
   EXPECT_EQ(cd().trackCount, 2);  // the disc in use stays
+  EXPECT_TRUE(cd().playing);
+  EXPECT_EQ(mci.Count("stop cdaudio"), stops);
 }
 
 // Each of the link's commands runs inside the handler guard, as a key's does: an error raised

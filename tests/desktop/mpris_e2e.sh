@@ -34,7 +34,7 @@ e2e_record e2e "$work/rec.raw" 20
 # of 8 and 6 under a cdrdao sheet with CD-Text, played through libcdio's own driver ---
 "$discgen" --out "$work/disc" --tracks 20,15,10 --performer "Test Tones" >/dev/null \
   || fail "velmora-discgen failed"
-"$discgen" --out "$work/other" --tracks 8,6 --sheet toc --title "Evening Sky" \
+"$discgen" --out "$work/other" --tracks 40,6 --sheet toc --title "Evening Sky" \
   --performer "The Quiet Ones" >/dev/null || fail "velmora-discgen failed"
 
 dbus-monitor "type='signal',path='/org/mpris/MediaPlayer2'" >"$work/signals.log" 2>&1 &
@@ -273,16 +273,19 @@ wait_state 3 "media=1" "track=1 " "playing=1" || fail "the player did not play t
 grep -q "member=TrackListReplaced" "$work/signals.log" || fail "no TrackListReplaced"
 tracks=$(bus_get org.mpris.MediaPlayer2.TrackList Tracks)
 [[ $(grep -o "'/[^']*'" <<<"$tracks" | wc -l) == 2 ]] || fail "track list after the switch: $tracks"
-[[ $(pc metadata mpris:length) == 8000000 ]] || fail "metadata after the switch"
+[[ $(pc metadata mpris:length) == 40000000 ]] || fail "metadata after the switch"
 [[ $(pc metadata xesam:album) == "Evening Sky" && $(pc metadata xesam:artist) == "The Quiet Ones" \
   && $(pc metadata xesam:title) == "Tone 1" ]] \
   || fail "CD-Text after the switch: $(pc metadata)"
-expect_sound "$work/other" 8,6 1 "the other disc"
+expect_sound "$work/other" 40,6 1 "the other disc"
 if "$velmora" --disc "$work/missing.cue" >"$work/fourth.log" 2>&1; then
   fail "a launch with a missing image reported success"
 fi
 grep -q "cannot open the disc image" "$work/fourth.log" || fail "no reason given: $(cat "$work/fourth.log")"
-wait_state 2 "media=1" "playing=1" || fail "a bad image disturbed the running player"
+# Track 1 lasts 40 s, so it still plays here however slowly the launches above ran. The bus
+# answers from the player's state now; the state file is written at the next poll.
+[[ $(pc status) == Playing ]] || fail "a bad image stopped the running player ($(pc status))"
+wait_state 2 "media=1" "track=1 " "playing=1" || fail "a bad image disturbed the running player"
 
 # --- --new-instance runs beside it ---
 "$velmora" --new-instance --disc "$work/disc/disc.cue" --sink null >"$work/beside.log" 2>&1 &
