@@ -136,8 +136,10 @@ void ResilientSink::Worker() {
     }
     const auto now = std::chrono::steady_clock::now();
     const bool playing = !paused_ && written_ > 0;
-    if (!live_ && !pending_ && now >= lastTry + (playing ? kRetryEvery : kIdleRetryEvery)) {
+    if (!live_ && !pending_ &&
+        (tryNow_ || now >= lastTry + (playing ? kRetryEvery : kIdleRetryEvery))) {
       lastTry = now;
+      tryNow_ = false;
       const bool retry = firstAttemptDone_;
       lock.unlock();
       const char* name = nullptr;
@@ -145,6 +147,7 @@ void ResilientSink::Worker() {
       std::unique_ptr<AudioSink> got = TryOutputs(retry, name, why);
       lock.lock();
       if (!firstAttemptDone_) AnnounceFirst(name, why);
+      if (!got) EndStartWaitLocked(true);
       if (got) {
         pending_ = std::move(got);
         name_ = name;
@@ -178,6 +181,7 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   liveBase_ = heard;
   refused_ = false;
   EndFirstWaitLocked();
+  startWait_ = false;
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
   std::vector<std::int16_t> due;
@@ -201,7 +205,38 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
 }
 
 void ResilientSink::PaceLocked() {
-  pacer_.SetPaused(paused_ || firstWait_);
+  pacer_.SetPaused(paused_ || firstWait_ || startWait_);
+}
+
+bool ResilientSink::MayWaitForAttemptLocked() const {
+  return !live_ && !pending_ && !paused_ && !startWait_ && !firstWait_ && firstAttemptDone_ &&
+         connecting_;
+}
+
+bool ResilientSink::AnOutputMayOpen() const {
+  for (const Output& output : outputs_) {
+    if (!output.mayOpen || output.mayOpen()) return true;
+  }
+  return false;
+}
+
+void ResilientSink::BeginStartWaitLocked() {
+  startWait_ = true;
+  startWaitFrom_ = clock_.NowMicros();
+  startHeard_ = HeardLocked();
+  PaceLocked();
+  tryNow_ = true;
+  changed_.notify_all();
+}
+
+void ResilientSink::EndStartWaitLocked(bool fromTheStart) {
+  if (!startWait_) return;
+  startWait_ = false;
+  PaceLocked();
+  // Nothing came up: the sound would have been silent from the start on, so the time runs
+  // from then, as if no attempt had been waited for. A hang that outlasted the wait runs on
+  // from now.
+  if (fromTheStart) pacer_.Rebase(startHeard_, written_, startWaitFrom_);
 }
 
 void ResilientSink::EndFirstWaitLocked() {
@@ -213,6 +248,8 @@ void ResilientSink::EndFirstWaitLocked() {
 std::int64_t ResilientSink::HeardLocked() {
   if (firstWait_ && firstWaitFrom_ >= 0 && clock_.NowMicros() - firstWaitFrom_ >= kFirstWaitMicros)
     EndFirstWaitLocked();
+  if (startWait_ && clock_.NowMicros() - startWaitFrom_ >= kFirstWaitMicros)
+    EndStartWaitLocked(false);
   const std::int64_t heard =
       live_ ? liveBase_ + std::max<std::int64_t>(live_->PlayedFrames(), 0) : pacer_.PlayedFrames();
   lastHeard_ = std::max(lastHeard_, std::clamp<std::int64_t>(heard, 0, written_));
@@ -275,8 +312,15 @@ void ResilientSink::Recycle(std::vector<std::int16_t>&& chunk) {
 bool ResilientSink::Write(const std::int16_t* samples, std::size_t frames) {
   std::shared_ptr<AudioSink> live = LiveForEngine();
   bool toLive = false;
+  const bool mayWait = [this] {
+    std::lock_guard lock(mutex_);
+    return written_ == 0 && MayWaitForAttemptLocked();
+  }();
+  // Asked outside the lock: a look at a socket or a folder, on the engine's thread.
+  const bool mayOpen = mayWait && AnOutputMayOpen();
   {
     std::lock_guard lock(mutex_);
+    if (mayOpen && written_ == 0 && MayWaitForAttemptLocked()) BeginStartWaitLocked();
     if (spare_.empty()) {
       kept_.emplace_back(samples, samples + 2 * frames);
     } else {
@@ -319,14 +363,23 @@ void ResilientSink::Flush() {
   kept_.clear();
   keptFrom_ = 0;
   endOfData_ = false;
+  startWait_ = false;
   pacer_.Flush();
+  PaceLocked();
 }
 
 void ResilientSink::SetPaused(bool paused) {
   std::shared_ptr<AudioSink> live = LiveForEngine();
+  const bool mayWait = [&] {
+    std::lock_guard lock(mutex_);
+    return !paused && paused_ && written_ > 0;
+  }();
+  const bool mayOpen = mayWait && AnOutputMayOpen();
   {
     std::lock_guard lock(mutex_);
+    const bool resumes = paused_ && !paused;
     paused_ = paused;
+    if (resumes && mayOpen && MayWaitForAttemptLocked()) BeginStartWaitLocked();
     PaceLocked();
   }
   changed_.notify_all();  // playing again: the worker retries sooner

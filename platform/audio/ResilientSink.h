@@ -30,10 +30,12 @@ class Clock;
 // not yet heard are kept, so an output that comes up (first connection or a later one) starts with
 // the frames due at that moment: sound joins at the position playback has reached, never from where
 // an old buffer was cut. The engine's thread takes a new output over on its next call; the UI
-// thread never waits for a connection. Only the first attempt is waited for: a start made
-// before it has ended (a program that plays as it starts) stands at its first frame until the
-// output found takes it over or none is found, for a few seconds at most, so the sound it
-// starts with is heard from that frame rather than joined late.
+// thread never waits for a connection. A start is heard from its first frame rather than joined
+// late: one made before the first attempt has ended (a program that plays as it starts) stands
+// at its first frame until the output found takes it over or none is found, for a few seconds at
+// most. So does a later start or resume made while no output is up but one may open (a server
+// back while nothing played): an attempt is made at once, and if it finds nothing the time runs
+// from the start, as if nothing had been waited for.
 //
 // Contract as AudioSink; Open always succeeds. The clock must outlive the sink. Outputs are
 // opened and destroyed on the worker thread, never on a caller's (closing a stream may wait
@@ -92,6 +94,12 @@ class ResilientSink : public AudioSink {
   // The pacer stands still while paused, and while a start waits for the first attempt.
   void PaceLocked();
   void EndFirstWaitLocked();
+  // A start or resume while no output is up, and one may open, waits for an attempt made at once.
+  bool MayWaitForAttemptLocked() const;
+  bool AnOutputMayOpen() const;
+  void BeginStartWaitLocked();
+  // fromTheStart: the attempt found nothing, and the silent time runs from the start.
+  void EndStartWaitLocked(bool fromTheStart);
   void Recycle(std::vector<std::int16_t>&& chunk);
 
   const std::vector<Output> outputs_;
@@ -127,7 +135,11 @@ class ResilientSink : public AudioSink {
   bool firstWait_ = true;            // frames written wait for the first attempt's output
   std::int64_t firstWaitFrom_ = -1;  // when the first of them was written
   std::string firstWarning_;
-  bool connecting_ = true;  // false until Connect when made with connectLater
+  bool startWait_ = false;          // a later start waits for the attempt made for it
+  std::int64_t startWaitFrom_ = 0;  // when it was made
+  std::int64_t startHeard_ = 0;     // the frame it starts from
+  bool tryNow_ = false;             // the worker tries at once, whenever it last tried
+  bool connecting_ = true;          // false until Connect when made with connectLater
   bool quit_ = false;
   std::thread worker_;
 };

@@ -103,7 +103,8 @@ class ResilientSinkTest : public ::testing::Test {
                   std::lock_guard lock(mutex_);
                   if (available_) latest_ = out.get();
                   return out;
-                }}},
+                },
+                [this] { return available_.load(); }}},
               clock_, true, "") {}
 
   // Lets the next attempt (about a second away) open an output, and waits for it.
@@ -127,6 +128,22 @@ class ResilientSinkTest : public ::testing::Test {
     sink_.WritableFrames();
     clock_.Advance(500000);
     return out;
+  }
+
+  // The output is lost, and nothing plays (stopped, or paused) until the server is back.
+  void LoseItThenServerBack(ScriptedOutput* out) {
+    out->SetLost();
+    sink_.PlayedFrames();  // gives it up
+    EXPECT_STREQ(sink_.Name(), "null");
+    available_ = true;
+  }
+
+  // Waits (in real time) for the output the worker opens; the position's time stands still.
+  ScriptedOutput* Opened() {
+    for (int i = 0; i < 300 && std::string(sink_.Name()) != "scripted"; ++i)
+      std::this_thread::sleep_for(10ms);
+    std::lock_guard lock(mutex_);
+    return std::string(sink_.Name()) == "scripted" ? latest_ : nullptr;
   }
 
   void WriteFrames(std::int64_t from, std::int64_t count) {
@@ -216,6 +233,42 @@ TEST_F(ResilientSinkTest, AnOutputThatPlaysOutAndTakesNoMoreIsGivenUp) {
   clock_.Advance(200000);
   EXPECT_GT(sink_.WritableFrames(), 0u) << "silent room, by the clock";
   EXPECT_STREQ(sink_.Name(), "null");
+}
+
+// The server came back while nothing played, and no attempt is due for seconds: a start (a
+// seek, a play) is heard from its first frame. An attempt is made for it at once, and the disc
+// stands at the start until its output takes over, however long connecting takes.
+TEST_F(ResilientSinkTest, AStartOnceTheServerIsBackIsHeardFromItsFirstFrame) {
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  sink_.Flush();  // stopped
+  LoseItThenServerBack(out);
+  WriteFrames(Ms(8000), Ms(2000));
+  clock_.Advance(300000);  // connecting
+  ScriptedOutput* next = Opened();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(sink_.PlayedFrames(), 0) << "the start waits for its output";
+  sink_.WritableFrames();  // the engine's next call takes it over
+  EXPECT_EQ(next->FirstSample(), FakeCdDrive::SampleAt(Ms(8000), 0));
+  clock_.Advance(200000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(200));
+}
+
+// Likewise a resume: heard from the frame it was paused at.
+TEST_F(ResilientSinkTest, AResumeOnceTheServerIsBackIsHeardFromWhereItPaused) {
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  sink_.SetPaused(true);
+  LoseItThenServerBack(out);
+  sink_.SetPaused(false);
+  clock_.Advance(300000);
+  ScriptedOutput* next = Opened();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500)) << "the resume waits for its output";
+  sink_.WritableFrames();
+  EXPECT_EQ(next->FirstSample(), FakeCdDrive::SampleAt(Ms(500), 0));
+  clock_.Advance(200000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(700));
 }
 
 // What a hand-over needs is kept: the frames not heard yet, and never more than ten seconds of
