@@ -13,7 +13,9 @@ if [[ "${VELMORA_SANITIZE:-0}" == 1 ]]; then
   extra+=(-DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF)
   # The sound scenario tables judge timing against the real clock, which a sanitized program
   # cannot keep; they run in the plain build (timed) and under ThreadSanitizer (for races).
-  ctest_extra+=(--label-exclude sound_scenario)
+  # The plain_only tests judge pixels or levels whose code runs under the sanitizer in the unit
+  # tests (each CMakeLists says which); they run in the plain build.
+  ctest_extra+=(--label-exclude 'sound_scenario|plain_only')
 fi
 if [[ "${VELMORA_FUZZ:-0}" == 1 ]]; then
   extra+=(-DVELMORA_FUZZ=ON)

@@ -36,8 +36,11 @@ for canary in pool:canaryPoolShared pulse:canaryPulseShared; do
     status=1
   fi
 done
+# The end-to-end scripts need the whole program, which this build leaves out. Of the level
+# tests of a pre-emphasised disc one row runs here: the filter on, read from a cue sheet. The
+# others repeat its threads with another reader or the filter off, and run in the plain build.
+skip='_e2e$|DeemphasisSound\..*/(cue_sheet_off|cdrdao_toc|cdrdao_toc_off)$'
 for f in "${folders[@]}"; do
-  # The end-to-end scripts need the whole program, which this build leaves out.
-  ctest --test-dir "$build/$f" -E "_e2e$" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+  ctest --test-dir "$build/$f" -E "$skip" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
 done
 exit $status
