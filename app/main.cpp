@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/DiscNamesLink.h"
 #include "app/FaceAccessLink.h"
+#include "app/HeapArenas.h"
 #include "app/LaunchHandOver.h"
 #include "app/MediaControlBridge.h"
 #include "app/PlatformStack.h"
@@ -91,6 +92,7 @@ void applyStartSkin(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapArenas::ShareOne();
   const CommandLine cl = CommandLine::Parse(argc, argv);
   if (!cl.error.empty()) {
     std::fprintf(stderr, "velmora: %s\n\n%s", cl.error.c_str(), CommandLine::Usage());

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Threads that allocate share the one heap: none gets an arena of its own.
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/HeapArenas.h"
+
+namespace {
+
+TEST(HeapArenas, ThreadsThatAllocateAtOnceShareTheOneHeap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
+  HeapArenas::ShareOne();
+  const int before = HeapArenas::Count();
+  ASSERT_GE(before, 1);
+  // Each thread holds its blocks until all have allocated: every one is a thread that the C
+  // library would give a heap of its own.
+  std::barrier allocated(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&allocated] {
+      std::vector<std::unique_ptr<char[]>> blocks;
+      for (int i = 0; i < 200; ++i) blocks.push_back(std::make_unique<char[]>(200 + i));
+      allocated.arrive_and_wait();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(HeapArenas::Count(), before);
+}
+
+}  // namespace
