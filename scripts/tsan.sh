@@ -37,9 +37,11 @@ for canary in pool:canaryPoolShared pulse:canaryPulseShared; do
   fi
 done
 # The end-to-end scripts need the whole program, which this build leaves out. Of the level
-# tests of a pre-emphasised disc one row runs here: the filter on, read from a cue sheet. The
-# others repeat its threads with another reader or the filter off, and run in the plain build.
-skip='_e2e$|DeemphasisSound\..*/(cue_sheet_off|cdrdao_toc|cdrdao_toc_off)$'
+# tests of a pre-emphasised disc one row runs here: the filter on, read from a cue sheet; the
+# others repeat its threads with another reader or the filter off. The start table runs on
+# PulseAudio: on PipeWire's pulse server the same client code runs in the same threads. What is
+# left out here runs in the plain build. (A row's name goes on with its parameter's print.)
+skip='_e2e$|DeemphasisSound\..*/(cue_sheet_off|cdrdao_toc)|SoundStartScenario\..*_PipeWire'
 for f in "${folders[@]}"; do
   ctest --test-dir "$build/$f" -E "$skip" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
 done
