@@ -401,8 +401,14 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
     EXPECT_GE(first, st.asked - kFrameSlack) << st.what << ": heard from before the frame asked";
     const double late =
         deaf ? deafUntil - command : std::max(monitorAhead, st.step == 0 ? wakeMissed : 0);
-    EXPECT_LE(first, st.asked + kFrameSlack + late)
-        << st.what << ": the first frame heard is not the one asked for";
+    // How much of a start the deaf monitor misses is a matter of when its first piece comes,
+    // which a sanitized program does not keep: a command's own rewind can bring that piece at
+    // once, with a block rendered ahead in it (seen under ThreadSanitizer: the first piece 0.8
+    // ms after "play from 2", from 366 ms into the track). There only the lower bound is judged.
+    if (kTimed || !deaf) {
+      EXPECT_LE(first, st.asked + kFrameSlack + late)
+          << st.what << ": the first frame heard is not the one asked for";
+    }
     if (timed) {
       EXPECT_LE(latency, soundsWithin) << st.what << ": sounded late";
     }
