@@ -734,6 +734,12 @@ class Soak:
         time.sleep(limit + 0.25)
         # The monitor hands frames over up to its device's buffer before they sound.
         new = [s for s in self.stretches() if s.t0 > t_cmd - self.monitor_ahead - 0.02]
+        # A track the player began by itself just before the command (its poll at a track's
+        # end, in shuffle or repeat) can fall in the monitor's lead; the command's start is the
+        # one after it.
+        while len(new) > 1 and new[0].t0 < t_cmd and self.begins_a_track(new[0]) and not (
+                new[0].tag == disc.tag and abs(new[0].frame0 - frame) <= FRAME_SLACK * RATE):
+            new.pop(0)
         if not new:
             cur = self.heard_at(time.monotonic() - 0.05)
             self.fail("%s: nothing new was heard within %.0f ms (now heard: %s)" % (
@@ -746,6 +752,11 @@ class Soak:
         if s.t0 - t_cmd > limit:
             self.fail("%s: heard %.0f ms after the command" % (what, (s.t0 - t_cmd) * 1000))
         self.starts_checked += 1
+
+    def begins_a_track(self, x):
+        d = self.discs.get(x.tag)
+        allowed = (FRAME_SLACK + self.monitor_ahead) * RATE
+        return d is not None and any(0 <= x.frame0 - st <= allowed for st in d.starts[:-1])
 
     def describe(self, s):
         if s is None:
@@ -888,7 +899,7 @@ class Soak:
                 prev = x
                 continue
             goes_on = x.tag == prev.tag and -FRAME_SLACK * RATE <= x.frame0 - prev.frame1 <= allowed
-            track_start = any(0 <= x.frame0 - st <= allowed for st in d.starts[:-1])
+            track_start = self.begins_a_track(x)
             commanded = any(b - 0.1 <= x.t0 <= e + START_LIMIT + RECORDER_SLACK + 0.3
                             for b, e in self.windows_of_commands)
             quiet = any(b <= x.t0 <= e for b, e in self.quiet_windows)
