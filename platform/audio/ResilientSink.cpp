@@ -182,6 +182,7 @@ std::shared_ptr<AudioSink> ResilientSink::LiveForEngine() {
   refused_ = false;
   EndFirstWaitLocked();
   startWait_ = false;
+  PaceLocked();  // the pacer runs again for whenever this output goes
   stillHeard_ = -1;
   stillSince_ = clock_.NowMicros();
   std::vector<std::int16_t> due;

@@ -254,6 +254,24 @@ TEST_F(ResilientSinkTest, AStartOnceTheServerIsBackIsHeardFromItsFirstFrame) {
   EXPECT_EQ(sink_.PlayedFrames(), Ms(200));
 }
 
+// The output that start waited for goes too: time runs on silently from where its sound stopped.
+TEST_F(ResilientSinkTest, AfterTheStartsOutputIsLostTimeRunsOn) {
+  ScriptedOutput* out = PlayingHalfASecondIn();
+  ASSERT_TRUE(out);
+  sink_.Flush();
+  LoseItThenServerBack(out);
+  WriteFrames(Ms(8000), Ms(2000));
+  ScriptedOutput* next = Opened();
+  ASSERT_TRUE(next);
+  available_ = false;
+  sink_.WritableFrames();
+  clock_.Advance(200000);
+  next->SetLost();
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(200));
+  clock_.Advance(300000);
+  EXPECT_EQ(sink_.PlayedFrames(), Ms(500)) << "silent, in real time";
+}
+
 // Likewise a resume: heard from the frame it was paused at.
 TEST_F(ResilientSinkTest, AResumeOnceTheServerIsBackIsHeardFromWhereItPaused) {
   ScriptedOutput* out = PlayingHalfASecondIn();
