@@ -36,8 +36,9 @@ std::vector<std::string> ProgramSearchPath() {
 }
 
 void* Open(const char* file) {
-  static const std::vector<std::string> dirs = ProgramSearchPath();
-  for (const std::string& dir : dirs) {
+  // Never destroyed, as the table below.
+  static const auto* dirs = new std::vector<std::string>(ProgramSearchPath());
+  for (const std::string& dir : *dirs) {
     const std::string path = dir + "/" + file;
     if (::access(path.c_str(), F_OK) == 0) return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }
@@ -66,11 +67,13 @@ Loaded LoadChecked(const char* file) {
 }  // namespace
 
 void* RuntimeModule::Symbol(const char* file, const char* symbol, std::string& error) {
+  // Never destroyed: a loader left running on a detached thread may still be looking in it
+  // while the process exits.
   static std::mutex mutex;
-  static std::map<std::string, Loaded> modules;
+  static auto* modules = new std::map<std::string, Loaded>;
   std::lock_guard lock(mutex);
-  auto it = modules.find(file);
-  if (it == modules.end()) it = modules.emplace(file, LoadChecked(file)).first;
+  auto it = modules->find(file);
+  if (it == modules->end()) it = modules->emplace(file, LoadChecked(file)).first;
   const Loaded& loaded = it->second;
   if (!loaded.handle) {
     error = loaded.error;
