@@ -15,6 +15,12 @@ void HeapArenas::ShareOne() {
 #endif
 }
 
+void HeapArenas::GiveBackFree() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 int HeapArenas::Count() {
 #if defined(__GLIBC__)
   char* text = nullptr;

@@ -7,10 +7,16 @@
 // growing for the better part of an hour before its heaps settle, with far less in use than it
 // holds. The player's threads allocate little, and seldom at the same moment: one heap shared by
 // all keeps its size flat for a day.
-// Contract: ShareOne first thing in main, before any thread starts.
+// What is freed inside a heap stays the process's until the C library is asked to give it
+// back; a day of covers, skins and sound-server buffers coming and going leaves the heap
+// holding megabytes with little in use. GiveBackFree hands the free pages to the system.
+// Contract: ShareOne first thing in main, before any thread starts. GiveBackFree from any
+// thread; it holds the heap's lock for the walk (well under a millisecond for this program's
+// heap), so now and then, not per frame.
 class HeapArenas {
  public:
   static void ShareOne();
+  static void GiveBackFree();
   // The heaps the C library has made so far; -1 where it cannot tell (another allocator).
   static int Count();
 };

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -38,6 +39,7 @@ namespace {
 
 // A window that does not paint (it starts hidden) still gets its sound this soon.
 constexpr int kConnectSoundAtTheLatestMs = 500;
+constexpr int kGiveBackHeapMs = 60 * 1000;
 
 bool isSet(const char* name) {
   const char* v = std::getenv(name);
@@ -212,6 +214,10 @@ int main(int argc, char** argv) {
       // round trips then do not slow the first paint.
       AfterFirstPaint connectSound([&platform] { platform.ConnectSound(); },
                                    kConnectSoundAtTheLatestMs);
+      // Free heap pages go back to the system once a minute: the player runs for days.
+      QTimer giveBack;
+      QObject::connect(&giveBack, &QTimer::timeout, [] { HeapArenas::GiveBackFree(); });
+      giveBack.start(kGiveBackHeapMs);
       const int loopStatus = Application->Run();
       Form1->BeforeRefresh = nullptr;
       return loopStatus;

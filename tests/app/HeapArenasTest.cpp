@@ -2,7 +2,11 @@
 // Threads that allocate share the one heap: none gets an arena of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <barrier>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,6 +35,34 @@ TEST(HeapArenas, ThreadsThatAllocateAtOnceShareTheOneHeap) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(HeapArenas::Count(), before);
+}
+
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(HeapArenas, FreedPagesInsideTheHeapGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
+  // 32 MiB of small blocks, each written, then all freed but the last: the heap's top is
+  // held, so nothing below it goes back on its own.
+  constexpr int kBlocks = 8192;
+  constexpr std::size_t kBlock = 4096;
+  std::vector<char*> blocks;
+  for (int i = 0; i < kBlocks; ++i) {
+    blocks.push_back(new char[kBlock]);
+    std::fill_n(blocks.back(), kBlock, char(i));
+  }
+  for (int i = 0; i + 1 < kBlocks; ++i) delete[] blocks[i];
+  const long held = ResidentKiB();
+  HeapArenas::GiveBackFree();
+  const long after = ResidentKiB();
+  delete[] blocks.back();
+  EXPECT_GT(held - after, 24 * 1024) << held << " KiB before, " << after << " KiB after";
 }
 
 }  // namespace
