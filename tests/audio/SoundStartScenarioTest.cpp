@@ -113,8 +113,8 @@ std::vector<ToneDisc::Stretch> Joined(Kind kind, const std::vector<ToneDisc::Str
 // rewind, underrun and request), for the analysis of a rare failure.
 class KeepOnFailure {
  public:
-  KeepOnFailure(MonitorRecorder& ears, const PrivatePulseServer& server)
-      : ears_(ears), server_(server) {}
+  KeepOnFailure(MonitorRecorder& ears, const PrivatePulseServer& server, std::string ear = "")
+      : ears_(ears), server_(server), ear_(std::move(ear)) {}
   KeepOnFailure(const KeepOnFailure&) = delete;
   KeepOnFailure& operator=(const KeepOnFailure&) = delete;
   ~KeepOnFailure() {
@@ -122,7 +122,7 @@ class KeepOnFailure {
     const char* all = std::getenv("VELMORA_SOUND_KEEP_ALL");
     if (!folder || !(::testing::Test::HasFailure() || (all && *all == '1'))) return;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->name()) + "-" + std::to_string(::getpid());
+    std::string name = std::string(info->name()) + ear_ + "-" + std::to_string(::getpid());
     for (char& c : name) c = c == '/' ? '_' : c;
     const std::string base = std::string(folder) + "/" + name;
     std::filesystem::create_directories(folder);
@@ -143,6 +143,7 @@ class KeepOnFailure {
  private:
   MonitorRecorder& ears_;
   const PrivatePulseServer& server_;
+  const std::string ear_;
 };
 
 // The "pulse" output, connected (as the window's is once it is up).
@@ -541,6 +542,39 @@ INSTANTIATE_TEST_SUITE_P(Servers, SoundStartScenario,
 
 // A move to another device in the mixer is a start there too: the new device's first frame is
 // the one after the old device's last, with the 20 ms recorder on both monitors.
+// This process's stream as the server lists it: its index, and the index of the sink it plays
+// on (-1, -1 while there is none).
+std::pair<int, int> OwnSinkInput() {
+  std::istringstream list(PrivatePulseServer::Run("pactl list sink-inputs"));
+  const std::string pid = "application.process.id = \"" + std::to_string(::getpid()) + "\"";
+  int input = -1, sink = -1;
+  for (std::string line; std::getline(list, line);) {
+    const auto text = line.find_first_not_of(" \t");
+    if (text == std::string::npos) continue;
+    line.erase(0, text);
+    if (line.rfind("Sink Input #", 0) == 0) {
+      input = std::atoi(line.c_str() + 12);
+      sink = -1;
+    } else if (line.rfind("Sink: ", 0) == 0) {
+      sink = std::atoi(line.c_str() + 6);
+    } else if (line == pid) {
+      return {input, sink};
+    }
+  }
+  return {-1, -1};
+}
+
+int SinkIndex(const std::string& name) {
+  std::istringstream list(PrivatePulseServer::Run("pactl list short sinks"));
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream fields(line);
+    int index = -1;
+    std::string sinkName;
+    if (fields >> index >> sinkName && sinkName == name) return index;
+  }
+  return -1;
+}
+
 class SoundMoveScenario : public ::testing::TestWithParam<Kind> {
  protected:
   SoundMoveScenario() : server_(GetParam()) {}
@@ -563,6 +597,7 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   ASSERT_EQ(status, 0) << "no second sink";
   std::string why;
   MonitorRecorder oldEars, newEars;
+  KeepOnFailure keepOld(oldEars, server_, "-old"), keepNew(newEars, server_, "-new");
   ASSERT_TRUE(oldEars.Start(std::string(PrivatePulseServer::kSink) + ".monitor",
                             MonitorRecorder::Mode::Record, 20, true, false, why))
       << why;
@@ -593,11 +628,22 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
   std::this_thread::sleep_for(300ms);
   engine.Play(0, 338);
   std::this_thread::sleep_for(1500ms);
-  const std::string inputs = PrivatePulseServer::Run("pactl list short sink-inputs");
-  const int index = std::atoi(inputs.c_str());
+  const int otherSink = SinkIndex("velmora_other");
+  const auto [input, sinkBefore] = OwnSinkInput();
+  keepOld.trace << "before the move: sink input " << input << " on sink " << sinkBefore
+                << "; velmora_other is sink " << otherSink << "\n"
+                << PrivatePulseServer::Run("pactl list short sink-inputs");
+  ASSERT_GE(input, 0) << "the player's stream is not listed";
   PrivatePulseServer::Run(
-      "pactl move-sink-input " + std::to_string(index) + " velmora_other >/dev/null 2>&1", &status);
-  ASSERT_EQ(status, 0) << "cannot move the stream; sink inputs:\n" << inputs;
+      "pactl move-sink-input " + std::to_string(input) + " velmora_other >/dev/null 2>&1", &status);
+  ASSERT_EQ(status, 0) << "cannot move the stream";
+  // PipeWire relinks a moved stream after it has answered: the new device is heard from once
+  // the server has it there.
+  int sinkAfter = -1;
+  for (int i = 0; i < 100 && (sinkAfter = OwnSinkInput().second) != otherSink; ++i)
+    std::this_thread::sleep_for(20ms);
+  keepOld.trace << "after the move: on sink " << sinkAfter << "\n";
+  ASSERT_EQ(sinkAfter, otherSink) << "the server did not move the stream";
   std::this_thread::sleep_for(1500ms);
   const double position = static_cast<double>(engine.PositionFrame()) / kRate;
   engine.Stop();
@@ -608,6 +654,11 @@ TEST_P(SoundMoveScenario, HeardOnTheNewDeviceFromTheFrameReached) {
 
   const auto before = Joined(GetParam(), disc.Stretches(oldEars.Samples()));
   const auto after = Joined(GetParam(), disc.Stretches(newEars.Samples()));
+  for (const auto& [heard, name] : {std::pair{&before, "old"}, std::pair{&after, "new"}}) {
+    for (const ToneDisc::Stretch& st : *heard)
+      keepOld.trace << "heard on the " << name << " device: " << st.discFrom << " .. "
+                    << st.DiscTo() << " (recorded from " << st.recFrom << ")\n";
+  }
   ASSERT_FALSE(before.empty()) << "nothing heard before the move";
   ASSERT_FALSE(after.empty()) << "nothing heard after the move";
   const double lastOld = static_cast<double>(before.back().DiscTo()) / kRate;
