@@ -349,8 +349,11 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
   };
   const double soundsWithin = kSoundsWithin * kSlowdown;
   // Which stretch each start is (-1: none). Where the ears tell when a frame sounded, the first
-  // stretch to begin after the command (a 20 ms piece's worth early at most); elsewhere by
-  // order, the last stretches being the last starts.
+  // stretch to begin after the command; elsewhere by order, the last stretches being the last
+  // starts. A frame's time is read off when the piece holding it arrived, as if the piece had
+  // been mixed in real time; a piece mixed at once, as PulseAudio mixes up to monitorAhead anew
+  // after a command, reads that much early (seen: a start's head 27 ms before its command, its
+  // position moving 17 ms after). So a stretch may begin that early, or a 20 ms piece's worth.
   const bool earsTimed = std::get<1>(GetParam()).timed;
   std::vector<int> of(allStarts.size(), -1);
   if (earsTimed) {
@@ -358,7 +361,7 @@ TEST_P(SoundStartScenario, EveryStartHeardFromItsFirstFrame) {
     for (std::size_t k = 0; k < allStarts.size(); ++k) {
       const double command = since(sentAt[allStarts[k].step]);
       for (int h = after; h < static_cast<int>(heard.size()); ++h) {
-        if (secondsAt(heard[h].recFrom) >= command - 0.025) {
+        if (secondsAt(heard[h].recFrom) >= command - std::max(0.025, monitorAhead + 0.005)) {
           of[k] = h;
           after = h + 1;
           break;
