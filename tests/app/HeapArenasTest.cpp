@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Threads that allocate share the one heap: none gets an arena of its own.
+// Threads that allocate share the one heap, and what is freed in it can go back to the system.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -543,8 +543,6 @@ INSTANTIATE_TEST_SUITE_P(Servers, SoundStartScenario,
                                   PrivatePulseServer::KindName(std::get<0>(info.param));
                          });
 
-// A move to another device in the mixer is a start there too: the new device's first frame is
-// the one after the old device's last, with the 20 ms recorder on both monitors.
 // This process's stream as the server lists it: its index, and the index of the sink it plays
 // on (-1, -1 while there is none).
 std::pair<int, int> OwnSinkInput() {
@@ -578,6 +576,8 @@ int SinkIndex(const std::string& name) {
   return -1;
 }
 
+// A move to another device in the mixer is a start there too: the new device's first frame is
+// the one after the old device's last, with the 20 ms recorder on both monitors.
 class SoundMoveScenario : public ::testing::TestWithParam<Kind> {
  protected:
   SoundMoveScenario() : server_(GetParam()) {}
